@@ -1,0 +1,19 @@
+// What the parameter records need of the graph: value cells in its evaluators and a redraw.
+#pragma once
+
+#include <string>
+
+class TParameterHost {
+public:
+    virtual ~TParameterHost() = default;
+
+    // The value cell of Name in the f(x) and x(t) evaluator (Which 0) or the y(t) evaluator
+    // (any other Which), created when new; raises EBadName for a name that is no identifier.
+    virtual long double* SetParameter(int Which, const std::string& Name, long double Value) = 0;
+
+    // Removes Name from both evaluators.
+    virtual void RemoveParameter(const std::string& Name) = 0;
+
+    // Repaints the graph at once after values were written straight into the cells.
+    virtual void Redraw() = 0;
+};
