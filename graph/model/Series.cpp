@@ -1,0 +1,110 @@
+#include "graph/model/Series.h"
+
+#include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exception.h"
+
+const char* const SeriesFullMessage =
+    "Нельзя добавить функцию: в списке уже 1000 функций, больше он не вмещает.";
+
+namespace {
+
+bool IsFormulaChar(unsigned char c) {
+    return (c >= '(' && c <= '9') || c == ';' || (c >= 'A' && c <= 'Z') || c == '^' || c == '_' ||
+           (c >= 'a' && c <= 'z');
+}
+
+// The formula's characters only, with the locale's decimal separator as the point.
+std::string PrepareFormula(const std::string& Text) {
+    const char separator = DecimalSeparator();
+    std::string result;
+    result.reserve(Text.size());
+    for (char c : Text) {
+        if (IsFormulaChar(static_cast<unsigned char>(c))) result += c == separator ? '.' : c;
+    }
+    return result;
+}
+
+} // namespace
+
+void TFunction::Changed() {
+    if (OnChange) OnChange(*this);
+}
+
+void TFunction::SetFormula(int Index, const std::string& Text) {
+    if (Index == 0) {
+        FFormula = Text;
+        FPrepared = PrepareFormula(Text);
+    } else if (Index == 1) {
+        FFormulaY = Text;
+        FPreparedY = PrepareFormula(Text);
+    }
+    Changed();
+}
+
+void TFunction::SetCaption(const std::string& Text) {
+    if (Text == FCaption) return;
+    FCaption = Text;
+    Changed();
+}
+
+void TFunction::SetParametric(bool Value) {
+    if (Value == FParametric) return;
+    FParametric = Value;
+    Changed();
+}
+
+void TFunction::SetColor(TColor Value) {
+    if (Value == FColor) return;
+    FColor = Value;
+    Changed();
+}
+
+void TFunction::SetVisible(bool Value) {
+    if (Value == FVisible) return;
+    FVisible = Value;
+    Changed();
+}
+
+TSeries::TSeries() {
+    Items.reserve(Capacity);
+}
+
+TSeries::~TSeries() {
+    // Items must not call back into a series being destroyed.
+    for (auto& item : Items)
+        item->OnChange = nullptr;
+}
+
+TFunction& TSeries::Add() {
+    if (Count() >= Capacity) throw Exception(SeriesFullMessage);
+    auto item = std::make_unique<TFunction>();
+    item->OnChange = [this](TFunction&) { Changed(); };
+    Items.push_back(std::move(item));
+    TFunction& added = *Items.back();
+    Changed();
+    return added;
+}
+
+void TSeries::CheckIndex(int Index) const {
+    if (Index < 0 || Index >= Count()) throw Exception("Неправильный индекс!");
+}
+
+TFunction& TSeries::GetItem(int Index) const {
+    CheckIndex(Index);
+    return *Items[static_cast<size_t>(Index)];
+}
+
+void TSeries::Delete(int Index) {
+    CheckIndex(Index);
+    Items.erase(Items.begin() + Index);
+    Changed();
+}
+
+void TSeries::Clear() {
+    Items.clear();
+    Changed();
+}
+
+void TSeries::Changed() {
+    if (OnChange) OnChange(*this);
+}

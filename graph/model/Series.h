@@ -1,0 +1,99 @@
+// The plotted objects: functions y = f(x) and parametric curves, held by the graph's series.
+#pragma once
+
+#include "graph/model/Color.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The t range and sampling of a parametric curve; writers change the fields directly and ask
+// the graph to redraw, since nobody is notified.
+class TParamFunc {
+public:
+    int PointCount = 200;
+    long double MinT = 0;
+    long double MaxT = 0;
+};
+
+// One plotted object. Texts are UTF-8; the notifying setters report every change to OnChange.
+class TFunction {
+public:
+    using TNotify = std::function<void(TFunction& Sender)>;
+
+    TFunction() = default;
+    TFunction(const TFunction&) = delete;
+    TFunction& operator=(const TFunction&) = delete;
+
+    // Index 0: f(x) or x(t) into Formula and Prepared; 1: y(t) into FormulaY and PreparedY;
+    // other indices store nothing. The prepared text keeps only the characters of formulas
+    // (Cyrillic and other non-ASCII characters are dropped) with the locale's decimal
+    // separator turned into the point. Notifies every time, also for an unchanged text.
+    void SetFormula(int Index, const std::string& Text);
+    // These notify only when the value changes.
+    void SetCaption(const std::string& Text);
+    void SetParametric(bool Value);
+    void SetColor(TColor Value);
+    void SetVisible(bool Value);
+
+    const std::string& Formula() const { return FFormula; }
+    const std::string& FormulaY() const { return FFormulaY; }
+    const std::string& Caption() const { return FCaption; }
+    bool Parametric() const { return FParametric; }
+    TColor Color() const { return FColor; }
+    bool Visible() const { return FVisible; }
+    const std::string& Prepared() const { return FPrepared; }
+    const std::string& PreparedY() const { return FPreparedY; }
+
+    TParamFunc ParamFunc;
+    TNotify OnChange;
+
+private:
+    void Changed();
+
+    std::string FFormula;
+    std::string FFormulaY;
+    std::string FCaption;
+    bool FParametric = false;
+    TColor FColor = clRed;
+    bool FVisible = true;
+    std::string FPrepared;
+    std::string FPreparedY;
+};
+
+// The ordered list of plotted objects, addressed by index; holds at most Capacity items.
+// Every notifying change of an item, and every addition, deletion and clearing, fires OnChange.
+class TSeries {
+public:
+    static constexpr int Capacity = 1000;
+    using TNotify = std::function<void(TSeries& Sender)>;
+
+    TSeries();
+    ~TSeries();
+    TSeries(const TSeries&) = delete;
+    TSeries& operator=(const TSeries&) = delete;
+
+    int Count() const { return static_cast<int>(Items.size()); }
+
+    // Appends an object with the defaults (ordinary, red, visible, no formula) and returns it.
+    // A full series raises Exception and stays as it was.
+    TFunction& Add();
+    // Raise Exception "Неправильный индекс!" for an index outside 0 … Count − 1.
+    TFunction& GetItem(int Index) const;
+    void Delete(int Index);
+    // Empties the series; notifies also when it was empty.
+    void Clear();
+    // Fires OnChange when set.
+    void Changed();
+
+    TNotify OnChange;
+
+private:
+    void CheckIndex(int Index) const;
+
+    std::vector<std::unique_ptr<TFunction>> Items;
+};
+
+// The message of a full series.
+extern const char* const SeriesFullMessage;
