@@ -1,3 +1,137 @@
+// curvana-cli eval: builds a formula and prints its value at one x or over a sweep of x.
 #include "cli/Commands.h"
 
-int RunEval(const Arguments&) { return UsageError("eval is not built yet", "curvana-cli eval"); }
+#include "expr/TreeParser.h"
+#include "platform/core/NumberText.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const EvalUsage =
+    "curvana-cli eval FORMULA [--x V] [--t V] [--set NAME=VALUE]... [--sweep FROM TO COUNT]";
+
+// Values are printed with 21 significant digits and a point, whatever the locale.
+std::string NumberText(long double value) {
+    return FormatGeneral(value, 21, '.');
+}
+
+struct EvalOptions {
+    std::string Formula;
+    bool HasFormula = false;
+    long double X = 0;
+    long double T = 0;
+    std::vector<std::pair<std::string, long double>> Settings;
+    bool Sweep = false;
+    long double From = 0;
+    long double To = 0;
+    long long Count = 0;
+};
+
+bool ReadValue(const std::string& text, long double& value) {
+    return ParseReal(text, value, '.');
+}
+
+// Fills options from the arguments; an empty string on success, else what is wrong.
+std::string ReadOptions(const Arguments& args, EvalOptions& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto needs = [&](size_t count) { return i + count < args.size(); };
+        if (arg == "--x" || arg == "--t") {
+            if (!needs(1)) return arg + " needs a value";
+            long double& target = arg == "--x" ? options.X : options.T;
+            if (!ReadValue(args[++i], target)) return "not a number: " + args[i];
+        } else if (arg == "--set") {
+            if (!needs(1)) return "--set needs NAME=VALUE";
+            const std::string& setting = args[++i];
+            size_t equals = setting.find('=');
+            long double value = 0;
+            if (equals == std::string::npos || equals == 0 ||
+                !ReadValue(setting.substr(equals + 1), value))
+                return "--set needs NAME=VALUE, got: " + setting;
+            options.Settings.emplace_back(setting.substr(0, equals), value);
+        } else if (arg == "--sweep") {
+            if (!needs(3)) return "--sweep needs FROM TO COUNT";
+            const std::string& count = args[i + 3];
+            auto [end, ec] =
+                std::from_chars(count.data(), count.data() + count.size(), options.Count);
+            if (!ReadValue(args[i + 1], options.From) || !ReadValue(args[i + 2], options.To) ||
+                ec != std::errc() || end != count.data() + count.size() || options.Count < 1)
+                return "--sweep needs two numbers and a count of at least 1";
+            options.Sweep = true;
+            i += 3;
+        } else if (!options.HasFormula && !(arg.size() > 2 && arg.compare(0, 2, "--") == 0)) {
+            options.Formula = arg;
+            options.HasFormula = true;
+        } else {
+            return "unexpected argument: " + arg;
+        }
+    }
+    if (!options.HasFormula) return "no formula";
+    return std::string();
+}
+
+// Evaluates at the parser's current variables and prints the value's text; false when the value
+// is undefined or a fault.
+bool PrintValue(TTreeParser& parser, const std::string& prefix) {
+    std::string line = prefix;
+    bool defined = false;
+    try {
+        long double value = parser.Evaluate();
+        if (parser.Error) {
+            line += "undefined";
+        } else {
+            line += NumberText(value);
+            defined = true;
+        }
+    } catch (const EMathError& fault) {
+        line += "fault: " + fault.Message;
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+    return defined;
+}
+
+} // namespace
+
+int RunEval(const Arguments& args) {
+    EvalOptions options;
+    if (std::string problem = ReadOptions(args, options); !problem.empty())
+        return UsageError(problem, EvalUsage);
+
+    TTreeParser parser;
+    try {
+        for (const auto& [name, value] : options.Settings)
+            parser.SetVariable(name, value);
+        parser.X = options.X;
+        parser.T = options.T;
+        if (!parser.SetText(CleanText(options.Formula))) {
+            std::fputs("curvana-cli: the formula is empty\n", stderr);
+            return ExitFailure;
+        }
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "%s\n", error.Message.c_str());
+        return ExitFailure;
+    }
+
+    bool anyDefined = false;
+    if (!options.Sweep) {
+        anyDefined = PrintValue(parser, std::string());
+    } else {
+        for (long long i = 0; i < options.Count; ++i) {
+            long double x = options.Count == 1
+                                ? options.From
+                                : options.From + (options.To - options.From) *
+                                                     static_cast<long double>(i) /
+                                                     static_cast<long double>(options.Count - 1);
+            if (options.Count > 1 && i == options.Count - 1) x = options.To;
+            parser.X = x;
+            anyDefined = PrintValue(parser, NumberText(x) + " ") || anyDefined;
+        }
+    }
+    return anyDefined ? ExitOk : ExitUndefined;
+}

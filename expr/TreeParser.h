@@ -4,8 +4,10 @@
 #include "expr/ExprTree.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TTreeCustomParser;
 
@@ -58,7 +60,15 @@ public:
     // Removes every variable, the built-in names too, and drops the formula.
     void ClearVariables();
 
+protected:
+    // Registers a variable whose cell the parser does not own (the built-in A, B, X, T).
+    void AddBuiltInVariable(const std::string& name, long double* cell);
+
 private:
+    bool IsBuiltInCell(const long double* cell) const;
+    void FreeCell(long double* cell);
+
+    std::vector<std::unique_ptr<long double>> HeapCells; // cells of the added variables
     TExprNode* LastErrorNode = nullptr; // whose Error byte the next Evaluate clears
 };
 
