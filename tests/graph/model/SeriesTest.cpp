@@ -1,21 +1,11 @@
 #include "graph/model/Series.h"
 
-#include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
+#include "tests/graph/model/SeparatorGuard.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Restores the decimal separator of the environment after a test changed it.
-class SeparatorGuard {
-public:
-    SeparatorGuard() : Saved(DecimalSeparator()) {}
-    ~SeparatorGuard() { SetDecimalSeparator(Saved); }
-
-private:
-    char Saved;
-};
 
 struct CleanCase {
     char Separator;
@@ -26,8 +16,7 @@ struct CleanCase {
 class FormulaCleaning : public testing::TestWithParam<CleanCase> {};
 
 TEST_P(FormulaCleaning, KeepsTypedTextAndPreparesCleanedText) {
-    SeparatorGuard guard;
-    SetDecimalSeparator(GetParam().Separator);
+    SeparatorGuard guard(GetParam().Separator);
     TFunction f;
     f.SetFormula(0, GetParam().Typed);
     f.SetFormula(1, GetParam().Typed + "-t");
