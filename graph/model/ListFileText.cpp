@@ -63,10 +63,11 @@ void WriteListFileText(const std::string& FileName, const std::string& Text, boo
         file.cancelWriting();
         throw Exception("Не удалось записать файл " + Quoted(FileName) + ": " + reason);
     };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
-        fail();
+    // Unbuffered, so that a short or failed write shows here: a buffered one would meet its
+    // error only in the flush inside commit(), which does not report it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail();
+    const qint64 size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size || file.error() != QFileDevice::NoError) fail();
     if (!file.commit())
         throw Exception("Не удалось записать файл " + Quoted(FileName) + ": " +
                         file.errorString().toStdString());

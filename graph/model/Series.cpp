@@ -1,30 +1,10 @@
 #include "graph/model/Series.h"
 
-#include "platform/core/DecimalSeparator.h"
+#include "expr/TreeParser.h"
 #include "platform/core/Exception.h"
 
 const char* const SeriesFullMessage =
     "Нельзя добавить функцию: в списке уже 1000 функций, больше он не вмещает.";
-
-namespace {
-
-bool IsFormulaChar(unsigned char c) {
-    return (c >= '(' && c <= '9') || c == ';' || (c >= 'A' && c <= 'Z') || c == '^' || c == '_' ||
-           (c >= 'a' && c <= 'z');
-}
-
-// The formula's characters only, with the locale's decimal separator as the point.
-std::string PrepareFormula(const std::string& Text) {
-    const char separator = DecimalSeparator();
-    std::string result;
-    result.reserve(Text.size());
-    for (char c : Text) {
-        if (IsFormulaChar(static_cast<unsigned char>(c))) result += c == separator ? '.' : c;
-    }
-    return result;
-}
-
-} // namespace
 
 void TFunction::Changed() {
     if (OnChange) OnChange(*this);
@@ -33,10 +13,10 @@ void TFunction::Changed() {
 void TFunction::SetFormula(int Index, const std::string& Text) {
     if (Index == 0) {
         FFormula = Text;
-        FPrepared = PrepareFormula(Text);
+        FPrepared = CleanText(Text);
     } else if (Index == 1) {
         FFormulaY = Text;
-        FPreparedY = PrepareFormula(Text);
+        FPreparedY = CleanText(Text);
     }
     Changed();
 }

@@ -1,0 +1,29 @@
+// Function-list files: the sections "Functions" and "Parametrs" of an INI file.
+#pragma once
+
+#include <string>
+
+class TFunction;
+class TSeries;
+class TParameterList;
+
+// Fills a newly added object from a function entry such as 0|sin(x)*a|$0000FF|1 or
+// 1|Circle|cos(t)|sin(t)|$FF0000|1|0|6,28|400 (reals with the locale's decimal separator).
+// Reading stops silently at the end of the entry or at the first field that does not convert;
+// what was assigned before stays.
+void ReadFunctionEntry(const std::string& Value, TFunction& Object);
+
+// The function entry of an object, reals with the locale's decimal separator.
+std::string FunctionEntryText(const TFunction& Object);
+
+// Appends the file's functions to the series and adds or updates its parameters; clears
+// nothing. A missing file or section gives nothing. A file that exists but cannot be read
+// raises Exception. When the series fills up, or a parameter's name is no identifier, the rest
+// is still read and the first such error is raised at the end. FileName is UTF-8.
+void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters);
+
+// Rewrites the two sections of the file from the series and the parameters (in list order),
+// keeping the file's other sections. The old file is replaced only by a completely written new
+// one; a failure raises Exception with the file's name and leaves the old file as it was.
+void SaveFunctionList(const std::string& FileName, const TSeries& Series,
+                      const TParameterList& Parameters);

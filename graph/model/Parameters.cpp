@@ -1,0 +1,258 @@
+#include "graph/model/Parameters.h"
+
+#include "expr/ExprText.h"
+#include "expr/TreeParser.h"
+#include "graph/model/FieldText.h"
+#include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(LowerAscii(x)) <
+               static_cast<unsigned char>(LowerAscii(y));
+    });
+}
+
+bool IsReservedName(const std::string& Name) {
+    const std::string upper = UpperAscii(Name);
+    return upper == "E" || upper == "T" || upper == "X" || upper == "Y" || upper == "PI";
+}
+
+bool IsPermanentName(const std::string& Name) {
+    const std::string upper = UpperAscii(Name);
+    return upper == "A" || upper == "B";
+}
+
+// The nearest integer, halves to the even neighbour, kept within the range of int.
+int RoundPosition(long double Value) {
+    if (std::isnan(Value)) return 0;
+    const long double rounded = std::nearbyint(Value);
+    if (rounded <= static_cast<long double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (rounded >= static_cast<long double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
+
+} // namespace
+
+TParameterList::TParameterList(TParameterHost& Host) : Host(Host) {
+    AddParameter("a", -10, 10, 1);
+    AddParameter("b", -10, 10, 1);
+    PrmParser = std::make_unique<TTreeParser>();
+}
+
+TParameterList::~TParameterList() = default;
+
+TParametr& TParameterList::Item(int Index) const {
+    if (Index < 0 || Index >= Count()) throw Exception("Неправильный индекс!");
+    return *Entries[static_cast<size_t>(Index)].Param;
+}
+
+const std::string& TParameterList::EntryText(int Index) const {
+    Item(Index);
+    return Entries[static_cast<size_t>(Index)].Text;
+}
+
+int TParameterList::IndexOfName(const std::string& Name) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (SameTextIgnoringCase(Entries[static_cast<size_t>(i)].Param->Name, Name)) return i;
+    }
+    return -1;
+}
+
+int TParameterList::IndexOf(const TParametr& Param) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (Entries[static_cast<size_t>(i)].Param.get() == &Param) return i;
+    }
+    return -1;
+}
+
+bool TParameterList::IsNewParamName(const std::string& Name, TParametr** Existing) const {
+    if (Existing) *Existing = nullptr;
+    if (IsReservedName(Name)) return false;
+    const int index = IndexOfName(Name);
+    if (index < 0) return true;
+    if (Existing) *Existing = Entries[static_cast<size_t>(index)].Param.get();
+    return false;
+}
+
+std::string TParameterList::MakeEntryText(const TParametr& Param) const {
+    return Param.Name + "=" + FormatGeneral(*Param.Cell, 18, DecimalSeparator());
+}
+
+int TParameterList::AddParameter(const std::string& Name, int From, int To, long double Value) {
+    auto param = std::make_unique<TParametr>();
+    param->Name = Name;
+    param->From = From;
+    param->To = To;
+    param->Expression = Name;
+    param->Cell = Host.SetParameter(0, Name, Value);
+    try {
+        param->Cell2 = Host.SetParameter(1, Name, Value);
+    } catch (...) {
+        Host.RemoveParameter(UpperAscii(Name));
+        throw;
+    }
+    param->Position = RoundPosition(Value);
+
+    TEntry entry{MakeEntryText(*param), std::move(param)};
+    auto place = std::upper_bound(Entries.begin(), Entries.end(), entry.Text,
+                                  [](const std::string& text, const TEntry& other) {
+                                      return LessIgnoringCase(text, other.Text);
+                                  });
+    const int index = static_cast<int>(place - Entries.begin());
+    Entries.insert(place, std::move(entry));
+    Changed();
+    return index;
+}
+
+int TParameterList::AddParameterByName(const std::string& Name) {
+    if (IsNewParamName(Name)) AddParameter(Name, -10, 10, 1);
+    return IndexOfName(Name);
+}
+
+std::string TParameterList::ParamToText(const TParametr& Param) const {
+    return Param.Name + "|" + FormatGeneral(*Param.Cell, 15, DecimalSeparator()) + "|" +
+           std::to_string(Param.From) + "|" + std::to_string(Param.To) + "|" + Param.Expression +
+           "|" + std::to_string(Param.Position);
+}
+
+void TParameterList::ParamFromText(const std::string& Line) {
+    int pos = 1;
+    const std::string name = TrimField(ExtractToken(Line, pos, "|"));
+    TParametr* param = nullptr;
+    if (IsNewParamName(name, &param)) param = &Item(AddParameter(name, -10, 10, 1));
+    if (!param) return;
+
+    const int length = static_cast<int>(Line.size());
+    for (int field = 2; field <= 6 && pos <= length; ++field) {
+        const std::string text = TrimField(ExtractToken(Line, pos, "|"));
+        bool converted = true;
+        switch (field) {
+        case 2: {
+            long double value;
+            converted = ParseReal(text, value, DecimalSeparator());
+            if (converted) *param->Cell = *param->Cell2 = value;
+            break;
+        }
+        case 3:
+            converted = ParseIntField(text, param->From);
+            break;
+        case 4:
+            converted = ParseIntField(text, param->To);
+            break;
+        case 5:
+            param->Expression = text;
+            break;
+        case 6:
+            converted = ParseIntField(text, param->Position);
+            break;
+        }
+        if (!converted) break;
+    }
+    RenewEntryText(IndexOf(*param));
+}
+
+bool TParameterList::Delete(int Index) {
+    TParametr& param = Item(Index);
+    if (IsPermanentName(param.Name)) return false;
+    const std::string name = UpperAscii(param.Name);
+    if (CurrentParam == &param) CurrentParam = nullptr;
+    Entries.erase(Entries.begin() + Index);
+    Host.RemoveParameter(name);
+    Changed();
+    return true;
+}
+
+void TParameterList::SetValue(int Index, long double Value) {
+    TParametr& param = Item(Index);
+    *param.Cell = *param.Cell2 = Value;
+    RenewEntryText(Index);
+}
+
+void TParameterList::RenewEntryText(int Index) {
+    TEntry& entry = Entries[static_cast<size_t>(Index)];
+    entry.Text = MakeEntryText(*entry.Param);
+    Changed();
+}
+
+void TParameterList::Select(int Index) {
+    CurrentParam = &Item(Index);
+    if (LastParamName != CurrentParam->Name) {
+        PrmParser->RemoveVariable(CurrentParam->Name);
+        LastParamName = CurrentParam->Name;
+    }
+    PrmParser->SetVariable(CurrentParam->Name, CurrentParam->Position);
+    BuildExpression(CurrentParam->Expression);
+}
+
+void TParameterList::BuildExpression(const std::string& Text) {
+    ExpressionUsable = false;
+    // Dropping the old text first makes a text that failed before fail again with its message.
+    PrmParser->SetText("");
+    ExpressionUsable = PrmParser->SetText(CleanText(Text));
+}
+
+void TParameterList::ComputeValue() {
+    // An expression that did not build leaves the value alone; a domain error gives 0; a
+    // floating-point fault raises before anything is written.
+    if (!ExpressionUsable) return;
+    const long double value = PrmParser->Evaluate();
+    *CurrentParam->Cell = *CurrentParam->Cell2 = value;
+    Host.Redraw();
+    RenewEntryText(IndexOf(*CurrentParam));
+}
+
+bool TParameterList::SetPosition(int Position) {
+    if (!CurrentParam) return false;
+    PrmParser->SetVariable(CurrentParam->Name, Position);
+    CurrentParam->Position = Position;
+    ComputeValue();
+    return true;
+}
+
+bool TParameterList::SetExpression(const std::string& Text) {
+    if (!CurrentParam) return false;
+    CurrentParam->Expression = Text;
+    BuildExpression(Text);
+    ComputeValue();
+    return true;
+}
+
+bool TParameterList::DeleteCurrent() {
+    if (!CurrentParam) return false;
+    const int index = IndexOf(*CurrentParam);
+    if (!Delete(index)) return false;
+    Host.Redraw();
+    if (Count() > 0) Select(std::min(index, Count() - 1));
+    return true;
+}
+
+void TParameterList::Changed() {
+    if (OnChange) OnChange();
+}

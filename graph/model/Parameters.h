@@ -1,0 +1,122 @@
+// The named parameters of formulas: records, their sorted list and the computation of values.
+#pragma once
+
+#include "graph/model/ParameterHost.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TTreeParser;
+
+// One parameter. Its value is not stored here: it is what Cell points to (and Cell2 always
+// holds the same); both cells belong to the graph's evaluators.
+struct TParametr {
+    std::string Name;             // as typed, case kept
+    long double* Cell = nullptr;  // in the evaluator of f(x) and x(t)
+    long double* Cell2 = nullptr; // in the evaluator of y(t)
+    int From = 0;                 // slider range
+    int To = 0;
+    std::string Expression; // maps the slider position to the value; the name by default
+    int Position = 0;       // slider position
+};
+
+// The parameters in the order of their entries Name + "=" + value (value in general format,
+// 18 significant digits, the locale's decimal separator). An entry takes its place by its
+// text when it is added and keeps that place when its value changes later. Names are unique
+// without regard to case; a and b always exist. Values reach the graph through the host.
+class TParameterList {
+public:
+    // Defines a and b (range -10 to 10, value 1). Nothing is selected.
+    explicit TParameterList(TParameterHost& Host);
+    ~TParameterList();
+    TParameterList(const TParameterList&) = delete;
+    TParameterList& operator=(const TParameterList&) = delete;
+
+    int Count() const { return static_cast<int>(Entries.size()); }
+    // Raise Exception "Неправильный индекс!" for an index outside 0 … Count − 1.
+    TParametr& Item(int Index) const;
+    const std::string& EntryText(int Index) const;
+    // The index of the parameter of that name (any case), or -1.
+    int IndexOfName(const std::string& Name) const;
+    int IndexOf(const TParametr& Param) const;
+    long double Value(const TParametr& Param) const { return *Param.Cell; }
+
+    // False for a reserved name (E, T, X, Y, PI in any case; Existing := nullptr) and for the
+    // name of an existing parameter (Existing := its record); true for a new name.
+    bool IsNewParamName(const std::string& Name, TParametr** Existing = nullptr) const;
+
+    // Adds a parameter with Expression = Name and Position = Value rounded (halves to even);
+    // returns its index. A name that is no identifier raises EBadName and adds nothing.
+    // The caller makes sure the name is new (IsNewParamName).
+    int AddParameter(const std::string& Name, int From, int To, long double Value);
+
+    // Adds the parameter with range -10 to 10 and value 1 unless the name exists; returns the
+    // index of the parameter of that name, or -1 for a reserved name. Selects nothing.
+    int AddParameterByName(const std::string& Name);
+
+    // Name|value|From|To|Expression|Position, the value in general format with 15 significant
+    // digits and the locale's decimal separator: a|1|-10|10|a|1.
+    std::string ParamToText(const TParametr& Param) const;
+
+    // Adds or updates one parameter from such a text. A reserved name is skipped silently;
+    // reading stops silently at the first field that does not convert. Neither recomputes the
+    // value nor redraws. A new name that is no identifier raises EBadName.
+    void ParamFromText(const std::string& Line);
+
+    // Removes the parameter and its variables in the graph; a and b are never removed (false).
+    // Does not redraw.
+    bool Delete(int Index);
+
+    // Writes the value into both cells and renews the entry's text. Does not redraw.
+    void SetValue(int Index, long double Value);
+
+    // ---- The selected parameter and its expression evaluator ----
+
+    // The selected parameter, or nullptr.
+    TParametr* Current() const { return CurrentParam; }
+    int CurrentIndex() const { return CurrentParam ? IndexOf(*CurrentParam) : -1; }
+
+    // Selects a parameter and prepares the expression evaluator: the parameter's own name
+    // stands for its slider position there. Does not recompute the value. A stored expression
+    // that does not build raises the evaluator's error; the parameter stays selected.
+    void Select(int Index);
+
+    // The slider of the selected parameter moved: stores the position, computes the value from
+    // the expression (a domain error gives 0), writes it to both cells, renews the entry and
+    // redraws. An empty or broken expression leaves the value; a floating-point fault raises
+    // and leaves it too. False without a selection.
+    bool SetPosition(int Position);
+
+    // A new expression for the selected parameter: stored as typed, then built and computed as
+    // above. A syntax error raises, also for the same text again; the value stays but the
+    // expression is kept. False without a selection.
+    bool SetExpression(const std::string& Text);
+
+    // Deletes the selected parameter unless it is a or b, selects the entry at the same index
+    // (the one before when it was the last) and redraws. False when nothing was deleted.
+    bool DeleteCurrent();
+
+    // Fired after entries were added or deleted or an entry's text changed.
+    std::function<void()> OnChange;
+
+private:
+    struct TEntry {
+        std::string Text;
+        std::unique_ptr<TParametr> Param;
+    };
+
+    std::string MakeEntryText(const TParametr& Param) const;
+    void RenewEntryText(int Index);
+    void BuildExpression(const std::string& Text);
+    void ComputeValue();
+    void Changed();
+
+    TParameterHost& Host;
+    std::vector<TEntry> Entries;
+    TParametr* CurrentParam = nullptr;
+    std::unique_ptr<TTreeParser> PrmParser;
+    std::string LastParamName;
+    bool ExpressionUsable = false; // the selected parameter's expression built
+};

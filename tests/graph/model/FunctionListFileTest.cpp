@@ -1,0 +1,388 @@
+#include "graph/model/FunctionListFile.h"
+
+#include "graph/model/Cp1251.h"
+#include "graph/model/Parameters.h"
+#include "graph/model/Series.h"
+#include "platform/core/Exception.h"
+#include "tests/graph/model/FakeParameterHost.h"
+#include "tests/graph/model/SeparatorGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+std::string DataPath(const std::string& name) {
+    return std::string(CURVANA_MODEL_TEST_DATA) + "/" + name;
+}
+
+std::string ReadBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// What ReadFunctionEntry made of one entry.
+struct EntryCase {
+    char Separator;
+    std::string Entry;
+    bool Parametric;
+    std::string Caption;
+    std::string Formula;
+    std::string FormulaY;
+    TColor Color;
+    bool Visible;
+    long double MinT;
+    long double MaxT;
+    int PointCount;
+};
+
+class ReadEntry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(ReadEntry, FillsTheObjectUpToTheFirstBadField) {
+    const EntryCase& c = GetParam();
+    SeparatorGuard separator(c.Separator);
+    TFunction f;
+    ReadFunctionEntry(c.Entry, f);
+    EXPECT_EQ(f.Parametric(), c.Parametric);
+    EXPECT_EQ(f.Caption(), c.Caption);
+    EXPECT_EQ(f.Formula(), c.Formula);
+    EXPECT_EQ(f.FormulaY(), c.FormulaY);
+    EXPECT_EQ(f.Color(), c.Color);
+    EXPECT_EQ(f.Visible(), c.Visible);
+    EXPECT_EQ(f.ParamFunc.MinT, c.MinT);
+    EXPECT_EQ(f.ParamFunc.MaxT, c.MaxT);
+    EXPECT_EQ(f.ParamFunc.PointCount, c.PointCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ReadEntry,
+    testing::Values(
+        EntryCase{'.', "0|sin(x)*a|$0000FF|1", false, "", "sin(x)*a", "", 255, true, 0, 0, 200},
+        EntryCase{'.', "0|x^2", false, "", "x^2", "", 255, true, 0, 0, 200},
+        EntryCase{'.', "0|x^2|", false, "", "x^2", "", 255, true, 0, 0, 200},
+        EntryCase{'.', "0|x|zz|0", false, "", "x", "", 255, true, 0, 0, 200},
+        EntryCase{'.', " 0 | x |$00ff00| 0 |more", false, "", "x", "", 0xFF00, false, 0, 0, 200},
+        EntryCase{'.', "0|x|123|256", false, "", "x", "", 123, false, 0, 0, 200},
+        EntryCase{'.', "1|circle", false, "circle", "", "", 255, true, 0, 0, 200},
+        EntryCase{'.', "", false, "", "", "", 255, true, 0, 0, 200},
+        EntryCase{'.', "0", false, "", "", "", 255, true, 0, 0, 200},
+        EntryCase{'.', "1|Круг|cos(t)|sin(t)|$FF0000|1|-1.5|6.25|400|x", true, "Круг", "cos(t)",
+                  "sin(t)", 0xFF0000, true, -1.5L, 6.25L, 400},
+        EntryCase{',', "1|c|cos(t)|sin(t)|$FF0000|0|-1,5|6,25|400", true, "c", "cos(t)", "sin(t)",
+                  0xFF0000, false, -1.5L, 6.25L, 400},
+        // A real of the other separator ends the entry at that field.
+        EntryCase{'.', "1|c|cos(t)|sin(t)|$FF0000|1|0|6,28|400", true, "c", "cos(t)", "sin(t)",
+                  0xFF0000, true, 0, 0, 200},
+        EntryCase{'.', "2|c|cos(t)|sin(t)|zz", true, "c", "cos(t)", "sin(t)", 255, true, 0, 0, 200},
+        EntryCase{'.', "1|c|x||$000000|1|0|1|-5", true, "c", "x", "", 0, true, 0, 1, -5}));
+
+TEST(FunctionEntry, WritesFourOrNineFields) {
+    SeparatorGuard separator(',');
+    TFunction f;
+    f.SetFormula(0, "sin(x)*a");
+    EXPECT_EQ(FunctionEntryText(f), "0|sin(x)*a|$0000FF|1");
+    f.SetVisible(false);
+    f.SetColor(0x123);
+    EXPECT_EQ(FunctionEntryText(f), "0|sin(x)*a|$000123|0");
+
+    TFunction p;
+    p.SetParametric(true);
+    p.SetCaption("Окружность");
+    p.SetFormula(0, "3*cos(t)");
+    p.SetFormula(1, "3*sin(t)");
+    p.SetColor(0xFF0000);
+    p.ParamFunc.MinT = -3.14159265358979323846L;
+    p.ParamFunc.MaxT = 6.5;
+    p.ParamFunc.PointCount = 400;
+    EXPECT_EQ(FunctionEntryText(p),
+              "1|Окружность|3*cos(t)|3*sin(t)|$FF0000|1|-3,14159265358979|6,5|400");
+}
+
+class ListFileTest : public testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const {
+        return Dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::string CopyOfSample(const std::string& name) const {
+        const std::string path = PathOf(name);
+        QFile::copy(QString::fromStdString(DataPath(name)), QString::fromStdString(path));
+        QFile::setPermissions(QString::fromStdString(path),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    TFunction& AddFunction(const std::string& formula, TColor color, bool visible) {
+        TFunction& f = Series.Add();
+        f.SetFormula(0, formula);
+        f.SetColor(color);
+        f.SetVisible(visible);
+        return f;
+    }
+
+    QTemporaryDir Dir;
+    FakeParameterHost Host;
+    TParameterList Params{Host};
+    TSeries Series;
+};
+
+TEST_F(ListFileTest, WindowsSampleReadsFullyUnderACommaSeparator) {
+    SeparatorGuard separator(',');
+    LoadFunctionList(DataPath("windows-cp1251-comma.ini"), Series, Params);
+    ASSERT_EQ(Series.Count(), 5);
+    EXPECT_EQ(Series.GetItem(0).Formula(), "sin(x)*a");
+    EXPECT_EQ(Series.GetItem(1).Color(), 0x008000u);
+    const TFunction& circle = Series.GetItem(2);
+    EXPECT_TRUE(circle.Parametric());
+    EXPECT_EQ(circle.Caption(), "Окружность");
+    EXPECT_EQ(circle.FormulaY(), "3*sin(t)");
+    EXPECT_EQ(circle.ParamFunc.MaxT, 6.28318530717959L);
+    EXPECT_EQ(circle.ParamFunc.PointCount, 400);
+    EXPECT_FALSE(Series.GetItem(3).Visible());
+    const TFunction& figure = Series.GetItem(4);
+    EXPECT_EQ(figure.Caption(), "Фигура Лиссажу");
+    EXPECT_EQ(figure.ParamFunc.MinT, -3.14159265358979L);
+    EXPECT_EQ(figure.ParamFunc.PointCount, 1000);
+
+    ASSERT_EQ(Params.Count(), 3);
+    EXPECT_EQ(Host.Parser.A, 2);
+    EXPECT_EQ(Host.ParserY.B, 0.5L);
+    EXPECT_EQ(Params.Item(1).Expression, "b/10");
+    EXPECT_EQ(Params.EntryText(2), "c=-1");
+    EXPECT_EQ(Params.Item(2).From, -5);
+    EXPECT_EQ(Host.Eval("4*cos(3*t)+c", 1), 3); // t = 0
+}
+
+TEST_F(ListFileTest, WindowsSampleStopsAtCommaRealsUnderAPointSeparator) {
+    SeparatorGuard separator('.');
+    LoadFunctionList(DataPath("windows-cp1251-comma.ini"), Series, Params);
+    ASSERT_EQ(Series.Count(), 5);
+    const TFunction& circle = Series.GetItem(2);
+    EXPECT_EQ(circle.Caption(), "Окружность");
+    EXPECT_EQ(circle.ParamFunc.MinT, 0); // "0" reads under any separator
+    EXPECT_EQ(circle.ParamFunc.MaxT, 0);
+    EXPECT_EQ(circle.ParamFunc.PointCount, 200);
+    EXPECT_EQ(Series.GetItem(4).ParamFunc.MinT, 0);
+    EXPECT_EQ(Host.Parser.B, 1); // 0,5 did not convert
+    EXPECT_EQ(Params.Item(1).Expression, "b");
+    EXPECT_EQ(Host.Parser.A, 2);
+}
+
+TEST_F(ListFileTest, Utf8SampleReads) {
+    SeparatorGuard separator('.');
+    LoadFunctionList(DataPath("utf8-point.ini"), Series, Params);
+    ASSERT_EQ(Series.Count(), 3);
+    EXPECT_EQ(Series.GetItem(0).Color(), 0xFF00FFu);
+    EXPECT_EQ(Series.GetItem(1).Caption(), "Спираль");
+    EXPECT_EQ(Series.GetItem(1).ParamFunc.MaxT, 25.1327412287183L);
+    EXPECT_EQ(Series.GetItem(1).ParamFunc.PointCount, 2000);
+    EXPECT_EQ(Series.GetItem(2).Prepared(), "sqrt(9-x^2)");
+    const int k = Params.IndexOfName("k");
+    ASSERT_GE(k, 0);
+    EXPECT_EQ(Params.EntryText(k), "k=1.5");
+    EXPECT_EQ(Params.Item(k).Position, 6);
+}
+
+TEST_F(ListFileTest, LoadingAppendsAndKeepsParametersOfFilesWithout) {
+    SeparatorGuard separator('.');
+    const std::string first = PathOf("first.ini");
+    WriteBytes(first, "[functions]\nf7=0|x\nf0=0|x^2\n\n[other]\nf9=0|no\n");
+    Params.SetValue(0, 5);
+    LoadFunctionList(first, Series, Params);
+    LoadFunctionList(DataPath("utf8-point.ini"), Series, Params);
+    ASSERT_EQ(Series.Count(), 5);
+    EXPECT_EQ(Series.GetItem(0).Formula(), "x"); // file order, not key order
+    EXPECT_EQ(Series.GetItem(1).Formula(), "x^2");
+    EXPECT_EQ(Series.GetItem(2).Formula(), "arctg(x)*2");
+    EXPECT_EQ(Host.Parser.A, 5);
+    EXPECT_EQ(Params.Count(), 3);
+
+    LoadFunctionList(PathOf("missing.ini"), Series, Params); // nothing, no error
+    EXPECT_EQ(Series.Count(), 5);
+    EXPECT_THROW(LoadFunctionList(Dir.path().toStdString(), Series, Params), Exception);
+}
+
+class RoundTrip : public ListFileTest, public testing::WithParamInterface<char> {};
+
+TEST_P(RoundTrip, FunctionsAndParametersComeBackAsSaved) {
+    SeparatorGuard separator(GetParam());
+    AddFunction("sin(x) + 1,5", 0x0000FF, true);
+    AddFunction("ln(x)*b", 0x800080, false);
+    TFunction& p = AddFunction("t*cos(t)/3", 0, true);
+    p.SetParametric(true);
+    p.SetCaption("Спираль Архимеда");
+    p.SetFormula(1, "t*sin(t)/3");
+    p.ParamFunc.MinT = -0.125;
+    p.ParamFunc.MaxT = 25.1327412287183L;
+    p.ParamFunc.PointCount = 2000;
+    const int k = Params.AddParameter("k", 0, 20, 1.5);
+    Params.Item(k).Expression = "k/4";
+    Params.Item(k).Position = 6;
+    Params.SetValue(0, -0.25);
+
+    const std::string path = PathOf("list.ini");
+    SaveFunctionList(path, Series, Params);
+
+    FakeParameterHost host;
+    TParameterList params(host);
+    TSeries series;
+    LoadFunctionList(path, series, params);
+    ASSERT_EQ(series.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TFunction& a = Series.GetItem(i);
+        const TFunction& b = series.GetItem(i);
+        EXPECT_EQ(b.Formula(), a.Formula()) << i;
+        EXPECT_EQ(b.Prepared(), a.Prepared()) << i;
+        EXPECT_EQ(b.Color(), a.Color()) << i;
+        EXPECT_EQ(b.Visible(), a.Visible()) << i;
+        EXPECT_EQ(b.Parametric(), a.Parametric()) << i;
+        EXPECT_EQ(b.Caption(), a.Caption()) << i;
+        EXPECT_EQ(b.FormulaY(), a.FormulaY()) << i;
+        EXPECT_EQ(b.ParamFunc.MinT, a.ParamFunc.MinT) << i;
+        EXPECT_EQ(b.ParamFunc.MaxT, a.ParamFunc.MaxT) << i;
+        EXPECT_EQ(b.ParamFunc.PointCount, a.ParamFunc.PointCount) << i;
+    }
+    ASSERT_EQ(params.Count(), Params.Count());
+    for (int j = 0; j < Params.Count(); ++j) {
+        EXPECT_EQ(params.EntryText(j), Params.EntryText(j));
+        EXPECT_EQ(params.ParamToText(params.Item(j)), Params.ParamToText(Params.Item(j)));
+    }
+    EXPECT_EQ(host.Parser.A, -0.25L);
+
+    // Every character fits code page 1251: the file is written in it, with the keys in order.
+    const std::string bytes = ReadBytes(path);
+    EXPECT_FALSE(IsValidUtf8(bytes));
+    const std::string text = Cp1251ToUtf8(bytes);
+    EXPECT_NE(text.find("[Functions]\nf0=0|sin(x) + 1,5|$0000FF|1\nf1=0|ln(x)*b|$800080|0\n"
+                        "f2=1|Спираль Архимеда|"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[Parametrs]\np0=a|"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, RoundTrip, testing::Values(',', '.'));
+
+TEST_F(ListFileTest, SavingKeepsOtherSectionsEncodingAndLineEnds) {
+    SeparatorGuard separator(',');
+    const std::string path = CopyOfSample("windows-cp1251-comma.ini");
+    LoadFunctionList(path, Series, Params);
+    Series.Delete(4);
+    Series.GetItem(0).SetFormula(0, "cos(x)");
+    SaveFunctionList(path, Series, Params);
+
+    const std::string bytes = ReadBytes(path);
+    EXPECT_FALSE(IsValidUtf8(bytes)); // still code page 1251
+    EXPECT_EQ(bytes.find('\n'), bytes.find("\r\n") + 1);
+    const std::string text = Cp1251ToUtf8(bytes);
+    EXPECT_NE(text.find("[Заметки]\r\nnote=Этот раздел программа не читает и не трогает"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("f4="), std::string::npos);
+
+    TSeries series;
+    LoadFunctionList(path, series, Params);
+    ASSERT_EQ(series.Count(), 4);
+    EXPECT_EQ(series.GetItem(0).Formula(), "cos(x)");
+    EXPECT_EQ(series.GetItem(2).Caption(), "Окружность");
+}
+
+TEST_F(ListFileTest, TextsBeyondTheCodePageAreSavedAsUtf8OnOneLine) {
+    TFunction& f = AddFunction("x", 0, true);
+    f.SetParametric(true);
+    f.SetCaption("π-кривая\n[Parametrs]");
+    const std::string path = PathOf("greek.ini");
+    SaveFunctionList(path, Series, Params);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_TRUE(IsValidUtf8(bytes));
+    EXPECT_NE(bytes.find("f0=1|π-кривая [Parametrs]|x|"), std::string::npos) << bytes;
+
+    TSeries series;
+    LoadFunctionList(path, series, Params);
+    ASSERT_EQ(series.Count(), 1);
+    EXPECT_EQ(series.GetItem(0).Caption(), "π-кривая [Parametrs]");
+    EXPECT_EQ(Params.Count(), 2);
+}
+
+TEST_F(ListFileTest, AnEmptySeriesLeavesNoFunctionsSection) {
+    const std::string path = PathOf("empty.ini");
+    WriteBytes(path, "[Functions]\nf0=0|x\n[Parametrs]\np0=a|1|-10|10|a|1\n");
+    SaveFunctionList(path, Series, Params);
+    const std::string text = ReadBytes(path);
+    EXPECT_EQ(text.find("Functions"), std::string::npos) << text;
+    EXPECT_NE(text.find("p1=b|1|-10|10|b|1"), std::string::npos) << text;
+}
+
+TEST_F(ListFileTest, ASaveThatCannotWriteRaisesAndCreatesNothing) {
+    const std::string blocker = PathOf("plain-file");
+    WriteBytes(blocker, "not a folder");
+    AddFunction("x", 255, true);
+    const std::string path = blocker + "/list.ini";
+    try {
+        SaveFunctionList(path, Series, Params);
+        ADD_FAILURE() << "the save reported success";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message.find("Не удалось записать файл «" + path + "»"), std::string::npos)
+            << e.Message;
+    }
+    EXPECT_EQ(ReadBytes(blocker), "not a folder");
+}
+
+TEST_F(ListFileTest, AWriteFailingHalfWayLeavesTheOldFile) {
+    const std::string path = PathOf("old.ini");
+    const std::string old = "[Functions]\nf0=0|x\n";
+    WriteBytes(path, old);
+    for (int i = 0; i < 200; ++i)
+        AddFunction("sin(x)*cos(x)+" + std::to_string(i), 255, true);
+
+    // The file-size limit makes the write of the new file fail part of the way through.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        SaveFunctionList(path, Series, Params);
+    } catch (const Exception&) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"old.ini"});
+}
+
+TEST_F(ListFileTest, AFullSeriesStillLoadsTheParametersAndThenRaises) {
+    std::string text = "[Functions]\n";
+    for (int i = 0; i < TSeries::Capacity + 5; ++i)
+        text += "f" + std::to_string(i) + "=0|x+" + std::to_string(i) + "\n";
+    text += "[Parametrs]\np0=bad name|1\np1=q|3\n";
+    const std::string path = PathOf("long.ini");
+    WriteBytes(path, text);
+    try {
+        LoadFunctionList(path, Series, Params);
+        ADD_FAILURE() << "no error for the full series";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, SeriesFullMessage);
+    }
+    EXPECT_EQ(Series.Count(), TSeries::Capacity);
+    EXPECT_EQ(Series.GetItem(999).Formula(), "x+999");
+    EXPECT_EQ(Params.EntryText(Params.IndexOfName("q")), "q=3");
+}
+
+} // namespace
