@@ -1,0 +1,22 @@
+// The curves: y = f(x) sampled once per pixel column, parametric curves sampled in steps of t.
+#pragma once
+
+#include "graph/ViewRect.h"
+#include "graph/model/Color.h"
+#include "graph/model/Series.h"
+#include "platform/qt/Canvas.h"
+
+class TTreeCustomParser;
+
+// Draws the formula that Parser holds as y = f(x) over the plot area Plot (all four edges
+// inside): X runs from XMin in steps of one column's width; a sample that is undefined, raises
+// or is no number breaks the line. Leaves the canvas' clip rectangle cleared.
+void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                      TTreeCustomParser& Parser, TColor Color);
+
+// Draws the curve (x(t), y(t)) of the formulas that Parser and ParserY hold, for t from MinT
+// in steps of (|MinT| + |MaxT|) / PointCount while t < MaxT + step. Nothing is drawn for a
+// PointCount below 1; at most PointCount + 2 samples are taken.
+void DrawParametricCurve(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                         TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
+                         const TParamFunc& Range, TColor Color);

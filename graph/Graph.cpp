@@ -1,0 +1,95 @@
+// Construction, properties, the series and the parameters of the graph control.
+#include "graph/Graph.h"
+
+#include "expr/TreeParser.h"
+#include "graph/GraphListBinding.h"
+#include "graph/model/Series.h"
+#include "platform/qt/Resources.h"
+
+TGraph::TGraph(QWidget* Parent)
+    : QWidget(Parent), FParser(std::make_unique<TTreeParser>()),
+      FParserY(std::make_unique<TTreeParser>()), WarningBitmap(WarningPicture()),
+      FSeries(std::make_unique<TSeries>()) {
+    FSeries->OnChange = [this](TSeries&) { SeriesChanged(); };
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(60, 40);
+}
+
+TGraph::~TGraph() {
+    if (FGraphList) FGraphList->GraphDestroyed(*this);
+    FSeries->OnChange = nullptr;
+}
+
+template <class T> void TGraph::SetNotifying(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    FNeedsRender = true;
+    Changed();
+    update();
+}
+
+void TGraph::Changed() {
+    if (OnChange) OnChange(*this);
+}
+
+void TGraph::SetAspectRatio(long double Value) {
+    if (Value != 0) SetNotifying(FAspectRatio, Value);
+}
+
+void TGraph::SetBorderStyle(TBorderStyle Value) {
+    SetNotifying(Look.BorderStyle, Value);
+}
+void TGraph::SetColorAxis(TColor Value) {
+    SetNotifying(Look.ColorAxis, Value);
+}
+void TGraph::SetColorBg(TColor Value) {
+    SetNotifying(Look.ColorBg, Value);
+}
+void TGraph::SetColorBorder(TColor Value) {
+    SetNotifying(Look.ColorBorder, Value);
+}
+void TGraph::SetColorGrid(TColor Value) {
+    SetNotifying(Look.ColorGrid, Value);
+}
+void TGraph::SetFontNumb(const TFont& Value) {
+    SetNotifying(Look.FontNumb, Value);
+}
+void TGraph::SetGraphBorder(TBorderStyle Value) {
+    SetNotifying(Look.GraphBorder, Value);
+}
+void TGraph::SetGridStyle(TGridStyles Value) {
+    SetNotifying(Look.GridStyle, Value);
+}
+void TGraph::SetShowCoords(bool Value) {
+    SetNotifying(Look.ShowCoords, Value);
+}
+void TGraph::SetNumbHoriz(bool Value) {
+    SetNotifying(Look.NumbHoriz, Value);
+}
+void TGraph::SetNumbVert(bool Value) {
+    SetNotifying(Look.NumbVert, Value);
+}
+
+void TGraph::SeriesChanged() {
+    FNeedsRender = true;
+    if (FGraphList) FGraphList->RebuildItems();
+    Changed();
+    update();
+}
+
+long double* TGraph::SetParameter(int Which, const std::string& Name, long double Value) {
+    long double* cell = (Which == 0 ? FParser : FParserY)->SetVariable(Name, Value);
+    FNeedsRender = true;
+    update();
+    return cell;
+}
+
+void TGraph::RemoveParameter(const std::string& Name) {
+    FParser->RemoveVariable(Name);
+    FParserY->RemoveVariable(Name);
+}
+
+void TGraph::Redraw() {
+    FNeedsRender = true;
+    Paint();
+}

@@ -1,0 +1,187 @@
+// The graph control: plots the series of functions over a world rectangle, on screen and into
+// pictures. One class; its work is split over files by concern (state, view, rendering, export).
+#pragma once
+
+#include "graph/GraphLook.h"
+#include "graph/GraphTypes.h"
+#include "graph/ViewRect.h"
+#include "graph/model/ParameterHost.h"
+#include "platform/qt/PixelRect.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TCanvas;
+class TGraphListBinding;
+class TSeries;
+class TTreeParser;
+
+// Kinds of picture file written by SavePicture.
+enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3 };
+
+class TGraph : public QWidget, public TParameterHost {
+    Q_OBJECT
+
+public:
+    using TNotify = std::function<void(TGraph& Sender)>;
+
+    explicit TGraph(QWidget* Parent = nullptr);
+    ~TGraph() override;
+
+    // ---- Properties. Notifying setters do nothing for the stored value; otherwise they store
+    // it, mark the picture stale, fire OnChange and schedule a repaint. Plain ones only store.
+
+    uint8_t FracPartLen() const { return Look.FracPartLen; }
+    void SetFracPartLen(uint8_t Value) { Look.FracPartLen = Value; } // plain; then Redraw
+    long double AspectRatio() const { return FAspectRatio; }
+    void SetAspectRatio(long double Value); // notifying; 0 is ignored
+    TBorderStyle BorderStyle() const { return Look.BorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    TColor ColorAxis() const { return Look.ColorAxis; }
+    void SetColorAxis(TColor Value);
+    TColor ColorBg() const { return Look.ColorBg; }
+    void SetColorBg(TColor Value);
+    TColor ColorBorder() const { return Look.ColorBorder; }
+    void SetColorBorder(TColor Value);
+    TColor ColorGrid() const { return Look.ColorGrid; }
+    void SetColorGrid(TColor Value);
+    const TFont& FontNumb() const { return Look.FontNumb; }
+    void SetFontNumb(const TFont& Value); // copies the font's attributes
+    TBorderStyle GraphBorder() const { return Look.GraphBorder; }
+    void SetGraphBorder(TBorderStyle Value);
+    TGridStyles GridStyle() const { return Look.GridStyle; }
+    void SetGridStyle(TGridStyles Value);
+    bool MaintainRatio() const { return FMaintainRatio; }
+    void SetMaintainRatio(bool Value) { FMaintainRatio = Value; } // plain
+    TMouseAction MousePan() const { return FMousePan; }
+    void SetMousePan(TMouseAction Value) { FMousePan = Value; } // plain
+    TMouseAction MouseZoom() const { return FMouseZoom; }
+    void SetMouseZoom(TMouseAction Value) { FMouseZoom = Value; } // plain
+    TMouseAction MouseFuncHint() const { return FMouseFuncHint; }
+    void SetMouseFuncHint(TMouseAction Value) { FMouseFuncHint = Value; } // plain
+    bool ShowCoords() const { return Look.ShowCoords; }
+    void SetShowCoords(bool Value);
+    bool NumbHoriz() const { return Look.NumbHoriz; }
+    void SetNumbHoriz(bool Value);
+    bool NumbVert() const { return Look.NumbVert; }
+    void SetNumbVert(bool Value);
+    int ZoomTime() const { return FZoomTime; }
+    void SetZoomTime(int Value) { FZoomTime = Value; } // plain, milliseconds
+
+    TNotify OnChange;    // a notifying property or the series changed
+    TNotify OnVisChange; // the view was set, panned or zoomed
+
+    // ---- The plotted objects and the parameters.
+
+    TSeries& Series() const { return *FSeries; }
+    // The series' change notification: stale picture, the bound list rebuilt, OnChange, repaint.
+    void SeriesChanged();
+    TGraphListBinding* GraphList() const { return FGraphList; }
+    void SetGraphList(TGraphListBinding* List) { FGraphList = List; }
+
+    // The value cell of Name in Parser (Which 0) or ParserY (other values), created when new;
+    // EBadName for a name that is no identifier reaches the caller with nothing registered.
+    long double* SetParameter(int Which, const std::string& Name, long double Value) override;
+    void RemoveParameter(const std::string& Name) override;
+    // Marks the picture stale and repaints at once.
+    void Redraw() override;
+
+    TTreeParser& Parser() const { return *FParser; }   // f(x) and x(t)
+    TTreeParser& ParserY() const { return *FParserY; } // y(t)
+
+    // ---- The view (GraphView.cpp).
+
+    const TViewRect& View() const { return FView; }
+    // Ignores a rectangle of zero width or height (or with an edge that is no finite number);
+    // otherwise stores it with its edges ordered, fires OnVisChange and repaints at once.
+    // The size limits and the aspect ratio are applied by the next render.
+    void SetView(const TViewRect& R);
+    // Brings R to the size limits and, with MaintainRatio, to the aspect ratio of PlotRect.
+    void AdjustView(TViewRect& R) const;
+    // The plot area of the last render, all four edges inside; zero before the first render.
+    const TRect& PlotRect() const { return FPlotRect; }
+    // World units per pixel along x and y (the view's extent over PlotRect's).
+    long double UnitsPerPixelX() const;
+    long double UnitsPerPixelY() const;
+    // World coordinates of a pixel, and the pixel of a world point (rounded, ties to even).
+    long double PixelToWorldX(int px) const;
+    long double PixelToWorldY(int py) const;
+    QPoint WorldToPixel(long double x, long double y) const;
+
+    // ---- Painting (GraphRender.cpp).
+
+    // Repaints at once: renders first when the picture is stale.
+    void Paint();
+    // Draws the complete picture into Buffer at the control's size.
+    void Render();
+    // The one drawing routine of the picture, for any canvas: lays out the control at the
+    // canvas' size, adjusts the view to it and draws frames, grid, numbers, curves and the
+    // warning mark. Updates View and PlotRect.
+    void DrawPicture(TCanvas& Canvas);
+    const QImage& Buffer() const { return FBuffer; }
+    bool NeedsRender() const { return FNeedsRender; }
+    // Milliseconds taken by the last paint that rendered, the copy to the screen included.
+    int RenderTime() const { return FRenderTime; }
+    // Whether the last render found a visible formula it could not read.
+    bool FormulaError() const { return FFormulaError; }
+
+    // ---- Export (GraphExport.cpp).
+
+    // The picture brought up to date, without the coordinates strip when ShowCoords is set
+    // (its top two rows stay): W × (H − 17), or W × H.
+    QImage ExportedPicture();
+    // Writes the exported picture as BMP (24-bit, uncompressed), JPEG (baseline, quality 90),
+    // GIF (with the program's comment) or PNG, whatever the file name's extension; other kinds
+    // write nothing. The old file is replaced only by a completely written new one. Raises
+    // Exception with the file's name when the file cannot be written.
+    void SavePicture(const QString& FileName, int Kind);
+    // Puts the exported picture on the clipboard.
+    void CopyPicture();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    // A notifying property's common step.
+    template <class T> void SetNotifying(T& Field, const T& Value);
+    void Changed();
+    // Whether the picture must be drawn again before it is shown (stale, or made for another
+    // size or screen depth).
+    bool BufferStale() const;
+    int ScreenDepth() const;
+
+    // Settings
+    TGraphLook Look;
+    long double FAspectRatio = 1;
+    bool FMaintainRatio = true;
+    TMouseAction FMousePan = maRight;
+    TMouseAction FMouseZoom = maRight;
+    TMouseAction FMouseFuncHint = maShift;
+    int FZoomTime = 200;
+
+    // View and picture state
+    TViewRect FView = MakeViewRect(-10, -10, 10, 10);
+    TGraphListBinding* FGraphList = nullptr;
+    QImage FBuffer;
+    bool FNeedsRender = true;
+    TRect FPlotRect;
+    int FBufferDepth = 0;
+    int FRenderTime = 0;
+    bool FFormulaError = false;
+
+    // Mouse interaction
+    uint8_t MouseState = 0;
+    QPoint MousePos;
+    int MoveCount = 0;
+    TRect Selection;
+
+    // Owned objects
+    std::unique_ptr<TTreeParser> FParser;
+    std::unique_ptr<TTreeParser> FParserY;
+    QImage WarningBitmap;
+    std::unique_ptr<TSeries> FSeries;
+};
