@@ -3,17 +3,13 @@
 
 #include "expr/ExprTree.h"
 
-// Hint bits in TExprNode::Hints. A node whose operand is the result of the node just before it
-// takes that value from a register instead of its cell, and a result whose only consumer is the
-// next node is not written to its cell at all: most of a chain's stores and loads of 80-bit
-// values disappear, while the nodes, their order and their cells stay as built.
-enum TNodeHint : uint8_t {
-    nhLeftFromPrevious = 1,
-    nhRightFromPrevious = 2,
-    nhKeepResult = 4, // the result goes to its cell (its consumer is not the next node)
-};
+// A node whose operand is the result of the node just before it takes that value from a register
+// instead of its cell, and a result whose only consumer is the next node is not written to its
+// cell at all: most of a chain's stores and loads of 80-bit values disappear, while the nodes,
+// their order and their cells stay as built. TExprNode::Hints holds, for the walk, the node's
+// kind, where its operands come from and whether its result is kept, as one switch value.
 
-// Sets every node's Operation by kind (kinds 12 and 13 keep theirs) and its hints.
+// Sets every node's Operation by kind (kinds 12 and 13 keep theirs) and its Hints.
 void PrepareChain(TExprNode* first);
 
 // Computes the chain of a prepared tree. A domain error stops the walk: errorNode is the node

@@ -199,7 +199,8 @@ bool NumberValue(std::string_view text, long double& value) {
     return true;
 }
 
-TExprNode* BuildChain(TTreeExprBuilder& builder, const FormulaText& text);
+void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
+                std::vector<TExprNode*>& visited);
 
 } // namespace
 
@@ -256,8 +257,20 @@ TExprNode* TTreeExprBuilder::NewNode(uint8_t kind) {
 void TTreeExprBuilder::ClearTree() {
     // Nodes and their cells live in the builder's own storage; variables' cells never do.
     Nodes.clear();
+    Chain.clear();
     Cells.clear();
     First = nullptr;
+}
+
+void TTreeExprBuilder::LayOutChain(const std::vector<TExprNode*>& reversedChain) {
+    Chain.clear();
+    Chain.reserve(reversedChain.size());
+    for (auto node = reversedChain.rbegin(); node != reversedChain.rend(); ++node)
+        Chain.push_back(**node);
+    for (size_t i = 0; i < Chain.size(); ++i)
+        Chain[i].Next = i + 1 < Chain.size() ? &Chain[i + 1] : nullptr;
+    Nodes.clear();
+    First = Chain.empty() ? nullptr : Chain.data();
 }
 
 void TTreeExprBuilder::BuildTree(std::string_view source) {
@@ -270,7 +283,9 @@ void TTreeExprBuilder::BuildTree(std::string_view source) {
         bool moreOpening = false;
         if (!CheckBrackets(text.View(0, text.Length()), maxDepth, moreOpening))
             throw EBracketsError(moreOpening ? MissingClosingMessage : MissingOpeningMessage);
-        First = BuildChain(*this, text);
+        std::vector<TExprNode*> visited;
+        BuildChain(*this, text, visited);
+        LayOutChain(visited);
     } catch (const EMathParserError&) {
         Failed = true;
         ClearTree();
@@ -282,10 +297,11 @@ namespace {
 
 // Builds the operands depth first, each node before its left operand and that before its right
 // operand (the order in which the recursive definition meets them, so the same error is reported
-// first), with an explicit stack instead of recursion. The chain is that order reversed: for
-// every node, the nodes of its right operand, then those of its left operand, then the node.
-TExprNode* BuildChain(TTreeExprBuilder& builder, const FormulaText& text) {
-    std::vector<TExprNode*> visited;
+// first), with an explicit stack instead of recursion. `visited` gets the nodes in that order;
+// the chain is that order reversed: for every node, the nodes of its right operand, then those
+// of its left operand, then the node.
+void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
+                std::vector<TExprNode*>& visited) {
     std::vector<PendingOperand> pending;
     pending.push_back({0, text.Length(), nullptr, 0});
     while (!pending.empty()) {
@@ -391,12 +407,6 @@ TExprNode* BuildChain(TTreeExprBuilder& builder, const FormulaText& text) {
             break;
         }
     }
-    TExprNode* next = nullptr;
-    for (TExprNode* node : visited) {
-        node->Next = next;
-        next = node;
-    }
-    return next;
 }
 
 } // namespace

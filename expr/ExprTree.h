@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Base of the engine's exceptions; never raised itself.
 class EMathParserError : public Exception {
@@ -93,9 +94,11 @@ public:
     TExprNode* First = nullptr;           // first node of the chain; nil when there is no tree
     bool Failed = false;                  // the last BuildTree raised
 
-    // Builds the chain for a formula and sets First; the caller has cleared any previous tree.
-    // Raises EBracketsError or ESyntaxError (then Failed is true and First stays nil). Works
-    // without recursion, in time about linear in the text's length.
+    // Builds the chain for a formula and sets First. The nodes lie one after another in chain
+    // order (Next == this + 1), which lets the evaluator walk them without chasing pointers. the
+    // caller has cleared any previous tree. Raises EBracketsError or ESyntaxError (then Failed is
+    // true and First stays nil). Works without recursion, in time about linear in the text's
+    // length.
     void BuildTree(std::string_view text);
 
     // Frees every node and every cell the tree owns (never a variable's cell); First := nil.
@@ -107,7 +110,11 @@ public:
     TExprNode* NewNode(uint8_t kind);
 
 private:
-    std::deque<TExprNode> Nodes;
+    // Lays the nodes out in chain order, given in the reverse of it, and sets First.
+    void LayOutChain(const std::vector<TExprNode*>& reversedChain);
+
+    std::deque<TExprNode> Nodes;  // nodes while a build runs
+    std::vector<TExprNode> Chain; // the built chain: each node's Next is the node after it
     std::deque<long double> Cells;
 };
 

@@ -1,0 +1,250 @@
+#include "expr/ExprText.h"
+#include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exception.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Runs each test with a known separator and gives the environment's back afterwards.
+class SeparatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDecimalSeparator('.'); }
+    void TearDown() override { SetDecimalSeparator('\0'); }
+};
+
+TEST(CheckBrackets, CountsOnlyTotals) {
+    struct Case {
+        const char* text;
+        bool balanced;
+        int maxDepth;
+        bool moreOpening;
+    } const cases[] = {
+        {"(x+1", false, 1, true}, {"x+1)", false, 0, false},  {"((x)", false, 2, true},
+        {")x(", true, 0, false},  {"(a)(b)", true, 1, false}, {"", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        int depth = -1;
+        bool more = !c.moreOpening;
+        EXPECT_EQ(CheckBrackets(c.text, depth, more), c.balanced) << c.text;
+        EXPECT_EQ(depth, c.maxDepth) << c.text;
+        EXPECT_EQ(more, c.moreOpening) << c.text;
+    }
+}
+
+TEST(Brackets, MatchingPairs) {
+    EXPECT_EQ(FindOpeningBracket("(a(b)c)", 7), 1);
+    EXPECT_EQ(FindOpeningBracket("(a(b)c)", 5), 3);
+    EXPECT_EQ(FindOpeningBracket("a)", 2), 0);
+    EXPECT_EQ(FindClosingBracket("(a(b)c)", 1), 7);
+    EXPECT_EQ(FindClosingBracket("(a(b)c)", 3), 5);
+    EXPECT_EQ(FindClosingBracket("(a", 1), 0);
+}
+
+TEST(Scans, FindSumSplitSkipsExponentSigns) {
+    struct Case {
+        const char* text;
+        int result;
+    } const cases[] = {
+        {"X-2E-3", 2}, {"2E-3", 0},     {"-X", 1},       {"E+1", 2},  {"X+(Y-1)", 2},
+        {"(A+B)", 0},  {"SIN(X+1)", 0}, {"1.5E+2+X", 7}, {"A)+B", 3}, {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindSumSplit(c.text, static_cast<int>(std::string(c.text).size())), c.result)
+            << c.text;
+    EXPECT_EQ(FindSumSplit("A+B+C", 3), 2); // starts at Last
+    EXPECT_EQ(FindSumSplit("X+Y)", 4), 0);  // a `)` without `(` ends the scan
+}
+
+TEST(Scans, ProductAndPowerSplits) {
+    struct Case {
+        const char* text;
+        int product;
+        int lastMul;
+        char op;
+    } const cases[] = {
+        {"2^3^2", 4, 4, '^'},   {"2*3^2", 2, 4, '^'},   {"SIN(X*Y)", 0, 0, '\0'},
+        {"2^3*4", 4, 4, '*'},   {"A/B*C", 4, 4, '*'},   {"X", 0, 0, '\0'},
+        {"(A*B)^2", 6, 6, '^'}, {"A*(B^C)", 2, 2, '*'}, {"A^B/C^D", 4, 6, '^'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindProductSplit(c.text), c.product) << c.text;
+        char op = 'x';
+        EXPECT_EQ(FindLastMulOp(c.text, op), c.lastMul) << c.text;
+        EXPECT_EQ(op, c.op) << c.text;
+    }
+}
+
+TEST(Scans, FindParamSeparator) {
+    struct Case {
+        const char* text;
+        int result;
+    } const cases[] = {
+        {"1;2;3", 4}, {"LOG(1;2);3", 9}, {"5", 1}, {";5", 1}, {"", 0}, {"AB", 1}, {"(A;B)", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindParamSeparator(c.text), c.result) << c.text;
+}
+
+TEST(ReduceOuterBrackets, LeavesExactlyOneEnclosingPair) {
+    struct Case {
+        const char* text;
+        bool result;
+        const char* after;
+    } const cases[] = {
+        {"", false, ""},
+        {"X", false, "X"},
+        {"(X)", true, "(X)"},
+        {"((X+1))", true, "(X+1)"},
+        {"(X)+(Y)", false, "(X)+(Y)"},
+        {"(((A)*(B)))", true, "((A)*(B))"},
+        {"((A)+(B))", true, "((A)+(B))"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(ReduceOuterBrackets(text), c.result) << c.text;
+        EXPECT_EQ(text, c.after) << c.text;
+    }
+}
+
+TEST(ReduceOuterBrackets, DeepNestingWithoutRecursion) {
+    const int depth = 200000;
+    std::string text = std::string(depth, '(') + "X" + std::string(depth, ')');
+    EXPECT_TRUE(ReduceOuterBrackets(text));
+    EXPECT_EQ(text, "(X)");
+}
+
+TEST(Bracketing, OnlyWhenNeeded) {
+    EXPECT_EQ(BracketIfSum("X+1"), "(X+1)");
+    EXPECT_EQ(BracketIfSum("-X"), "(-X)");
+    EXPECT_EQ(BracketIfSum("2E-3"), "2E-3");
+    EXPECT_EQ(BracketIfSum("X*Y"), "X*Y");
+    EXPECT_EQ(BracketIfCompound("X*Y"), "(X*Y)");
+    EXPECT_EQ(BracketIfCompound("X^2"), "(X^2)");
+    EXPECT_EQ(BracketIfCompound("SIN(X*Y)"), "SIN(X*Y)");
+    EXPECT_EQ(BracketIfCompound("X"), "X");
+}
+
+TEST_F(SeparatorTest, ConvertDecimalPointBothWays) {
+    SetDecimalSeparator(',');
+    EXPECT_EQ(ConvertDecimalPoint("1.5+2.25", true), "1,5+2,25");
+    EXPECT_EQ(ConvertDecimalPoint("1,5+2,25", false), "1.5+2.25");
+    SetDecimalSeparator('.');
+    EXPECT_EQ(ConvertDecimalPoint("1.5", true), "1.5");
+    EXPECT_EQ(ConvertDecimalPoint("1,5", false), "1,5");
+}
+
+TEST(General, RemoveSpacesKeepsOtherWhiteSpace) {
+    EXPECT_EQ(RemoveSpaces(" s i n ( x )\t"), "sin(x)\t");
+}
+
+TEST(General, RangesAndSearch) {
+    EXPECT_EQ(CopyRange("ABCDEF", 2, 4), "BCD");
+    EXPECT_EQ(CopyRange("ABCDEF", 5, 10), "EF");
+    EXPECT_EQ(CopyRange("ABCDEF", 4, 3), "");
+    EXPECT_EQ(CopyRange("ABCDEF", 0, 2), "AB");
+
+    std::string text = "ABCDEF";
+    DeleteRange(text, 2, 3);
+    EXPECT_EQ(text, "ADEF");
+    DeleteRange(text, 5, 6); // from outside the text
+    EXPECT_EQ(text, "ADEF");
+    DeleteRange(text, 3, 2); // to < from
+    EXPECT_EQ(text, "ADEF");
+    DeleteRange(text, 3, 99);
+    EXPECT_EQ(text, "AD");
+
+    EXPECT_TRUE(MatchAt("CD", "ABCD", 3));
+    EXPECT_FALSE(MatchAt("cd", "ABCD", 3));
+    EXPECT_FALSE(MatchAt("CDE", "ABCD", 3));
+    EXPECT_FALSE(MatchAt("A", "ABCD", 0));
+    EXPECT_FALSE(MatchAt("", "ABCD", 1));
+
+    EXPECT_EQ(PosFrom("X", "X+X*X", 0), 1);
+    EXPECT_EQ(PosFrom("X", "X+X*X", 1), 3);
+    EXPECT_EQ(PosFrom("X", "X+X*X", 5), 0);
+    EXPECT_EQ(PosFrom("", "X", 0), 0);
+}
+
+TEST(General, ExtractTokenWalksFields) {
+    const std::string text = "a|1||b";
+    int pos = 1;
+    EXPECT_EQ(ExtractToken(text, pos, "|"), "a");
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(ExtractToken(text, pos, "|"), "1");
+    EXPECT_EQ(ExtractToken(text, pos, "|"), "");
+    EXPECT_EQ(ExtractToken(text, pos, "|"), "b");
+    EXPECT_EQ(pos, 7);
+    EXPECT_EQ(ExtractToken(text, pos, "|"), "");
+    EXPECT_EQ(pos, 7);
+    int other = 1;
+    EXPECT_EQ(ExtractToken("k=v;w", other, "=;"), "k");
+    EXPECT_EQ(ExtractToken("k=v;w", other, "=;"), "v");
+}
+
+TEST(General, BoolToText) {
+    EXPECT_EQ(BoolToText(true), "1");
+    EXPECT_EQ(BoolToText(false), "0");
+}
+
+TEST(Numbers, HasShortMantissa) {
+    EXPECT_TRUE(HasShortMantissa(0.125L));
+    EXPECT_FALSE(HasShortMantissa(1.0L / 3));
+    EXPECT_TRUE(HasShortMantissa(5));
+    EXPECT_TRUE(HasShortMantissa(12345.678L));
+    EXPECT_FALSE(HasShortMantissa(1.23456789L)); // nine significant digits
+    EXPECT_TRUE(HasShortMantissa(-2.5L));
+    EXPECT_TRUE(HasShortMantissa(1e30L));
+}
+
+TEST_F(SeparatorTest, RatioToTextWritesPointsAndFractions) {
+    struct Case {
+        bool wholePart;
+        long double num;
+        long double den;
+        const char* text;
+    } const cases[] = {
+        {false, 10, 4, "2.5"},  {false, 1, 3, "1/3"},   {false, 2, 6, "1/3"},
+        {true, 10, 3, "3+1/3"}, {false, 10, 3, "10/3"}, {true, -10, 3, "-3+-1/3"},
+        {false, 5, 2, "2.5"},   {false, 6, 1, "6"},     {false, 0.5L, 0.7L, "0.5/0.7"},
+        {false, 1, 8, "0.125"}, {true, 1, 3, "1/3"},    {false, -4, 2, "-2"},
+    };
+    for (const char separator : {'.', ','}) {
+        SetDecimalSeparator(separator);
+        for (const Case& c : cases) {
+            std::string s = "junk";
+            RatioToText(c.wholePart, s, c.num, c.den);
+            EXPECT_EQ(s, c.text) << static_cast<double>(c.num) << "/" << static_cast<double>(c.den)
+                                 << " separator " << separator;
+        }
+    }
+}
+
+TEST(Numbers, RatioToTextFaults) {
+    std::string s;
+    EXPECT_THROW(RatioToText(false, s, 1, 0), EZeroDivide);
+    EXPECT_THROW(RatioToText(false, s, 0, 0), EInvalidOp);
+    EXPECT_THROW(RatioToText(false, s, 1e4000L, 1e-4000L), EOverflow);
+    // Whole numbers beyond 64 bits are written without reduction instead of overflowing.
+    RatioToText(true, s, std::ldexp(1.0L, 70), std::ldexp(3.0L, 70));
+    EXPECT_EQ(s, "1.18059162071741E21/3.54177486215223E21");
+}
+
+TEST(Numbers, Gcd64AndLcm64) {
+    EXPECT_EQ(Gcd64(12, 18), 6);
+    EXPECT_EQ(Gcd64(18, 12), 6);
+    EXPECT_EQ(Gcd64(7, 5), 1);
+    EXPECT_EQ(Gcd64(-2, 6), -2);
+    EXPECT_EQ(Gcd64(-10, 3), -1);
+    EXPECT_EQ(Gcd64(1, 1000), 1);
+    EXPECT_EQ(Lcm64(4, 6), 12);
+    EXPECT_EQ(Lcm64(3, 5), 15);
+    // No undefined behaviour at the edges of the range.
+    (void)Gcd64(INT64_MIN, INT64_MAX);
+    (void)Gcd64(INT64_MAX, INT64_MIN + 1);
+    (void)Lcm64(INT64_MIN, -1);
+}
+
+} // namespace
