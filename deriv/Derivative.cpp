@@ -1,0 +1,351 @@
+#include "deriv/Derivative.h"
+
+#include "deriv/CleanUp.h"
+#include "deriv/DerivLimits.h"
+#include "deriv/DisplayForm.h"
+#include "deriv/ExprRewrite.h"
+#include "deriv/FunctionNames.h"
+#include "deriv/OrderHistory.h"
+#include "expr/ExprText.h"
+#include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
+
+#include <cmath>
+#include <cstring>
+
+const char* const DerivativeErrorMarker = "Ошибка";
+const char* const AbsoluteValueMessage =
+    "Не могу дифференцировать функцию содержащую абсолютную величину";
+
+namespace {
+
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : Depth(depth) {
+        if (++Depth > MaxRecursionDepth) {
+            --Depth;
+            throw ETooComplex();
+        }
+    }
+    ~DepthGuard() { --Depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& Depth;
+};
+
+std::string_view Range(std::string_view text, int from, int to) {
+    if (from < 1) from = 1;
+    if (to > static_cast<int>(text.size())) to = static_cast<int>(text.size());
+    if (to < from) return {};
+    return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+}
+
+bool IsEnclosed(std::string_view text) {
+    const int n = static_cast<int>(text.size());
+    return n >= 2 && text.back() == ')' && FindOpeningBracket(text, n) == 1;
+}
+
+// The text inside all bracket pairs that enclose the whole of it.
+std::string Inside(std::string_view text) {
+    std::string t(text);
+    if (ReduceOuterBrackets(t)) StripOuterPair(t);
+    return t;
+}
+
+void Append(std::string& text, std::string_view piece) {
+    text.append(piece.data(), piece.size());
+}
+
+} // namespace
+
+void TDerivative::Spend(size_t characters) {
+    Work += characters + 16;
+    if (Work > MaxDeriveWork) throw ETooComplex();
+}
+
+std::string TDerivative::DiffSum(std::string_view s) {
+    Spend(s.size());
+    std::vector<std::string> pieces; // the signed terms, rightmost first
+    size_t length = 0;
+    int a = static_cast<int>(s.size());
+    int b = FindSumSplit(s, a);
+    while (b > 0) {
+        std::string piece(1, s[static_cast<size_t>(b - 1)]);
+        piece += BracketIfSum(DiffTerm(Range(s, b + 1, a)));
+        length += piece.size();
+        if (length > MaxTextLength) throw ETooComplex();
+        pieces.push_back(std::move(piece));
+        a = b - 1;
+        b = FindSumSplit(s, a);
+    }
+    if (s.empty() || (s[0] != '+' && s[0] != '-')) {
+        pieces.push_back(BracketIfSum(DiffTerm(Range(s, 1, a))));
+        length += pieces.back().size();
+    }
+    std::string out;
+    out.reserve(length);
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        out += *piece;
+    CleanUpText(out);
+    return out;
+}
+
+std::string TDerivative::DiffTerm(std::string_view t) {
+    DepthGuard guard(Depth);
+    Spend(t.size());
+    std::string result;
+    int index = 0;
+    if (IsEnclosed(t)) {
+        result = DiffSum(Inside(t));
+    } else if (FindFunctionCall(t, index)) {
+        result = DiffCall(t, index);
+    } else if (IsNumber(t)) {
+        result = "0";
+    } else if (t == VarName) {
+        result = "1";
+    } else {
+        const int p = FindProductSplit(t);
+        if (p > 0)
+            result = DiffOperator(Range(t, 1, p - 1), Range(t, p + 1, static_cast<int>(t.size())),
+                                  t[static_cast<size_t>(p - 1)]);
+        else
+            result = "0";
+    }
+    if (result.size() > MaxTextLength) throw ETooComplex();
+    CleanUpText(result);
+    Spend(result.size());
+    return result;
+}
+
+std::string TDerivative::DiffOperator(std::string_view left, std::string_view right, char op) {
+    const std::string d1 = DiffTerm(left);
+    std::string text;
+    if (op == '*' || op == '/') {
+        const std::string d2 = DiffTerm(right);
+        std::string first;
+        if (d1 == "1") {
+            first = right;
+        } else if (d1 != "0") {
+            first = BracketIfSum(d1);
+            first += '*';
+            Append(first, right);
+        }
+        if (d2 == "0") {
+            text = std::move(first);
+        } else {
+            if (op == '/') text = "(";
+            text += first;
+            text += op == '*' ? '+' : '-';
+            Append(text, left);
+            if (d2 != "1") {
+                text += '*';
+                text += BracketIfSum(d2);
+            }
+            if (op == '/') text += ')';
+        }
+        if (op == '/' && !text.empty()) {
+            text += '/';
+            Append(text, right);
+            text += "^2";
+        }
+    } else {
+        if (d1 != "0") {
+            Append(text, right);
+            text += '*';
+            Append(text, left);
+            text += ExponentMinusOne(right);
+            if (d1 != "1") {
+                text += '*';
+                text += BracketIfSum(d1);
+            }
+        }
+        const std::string d3 = DiffByExponent(left, right);
+        if (d3 != "0") {
+            text += '+';
+            text += d3;
+        }
+    }
+    if (text.empty()) return "0";
+    if (text[0] == '+') text.erase(0, 1);
+    return text;
+}
+
+std::string TDerivative::ExponentMinusOne(std::string_view exponent) {
+    const std::string e = Inside(exponent);
+    long double value = 0;
+    if (!ReadNumber(e, value)) return "^(" + e + "-1)";
+    const long double v = value - 1;
+    if (!std::isfinite(v)) throw EOverflow();
+    if (v == 1) return "";
+    const std::string number = FormatGeneral(v, 15, '.');
+    if (v < 0) return "^(" + number + ")";
+    return "^" + number;
+}
+
+std::string TDerivative::DiffByExponent(std::string_view base, std::string_view exponent) {
+    std::string d = BracketIfSum(DiffTerm(exponent));
+    if (d == "0") return "0";
+    d = d == "1" ? std::string() : "*" + d;
+    std::string b(base);
+    if (b != "E") {
+        const bool enclosed = ReduceOuterBrackets(b);
+        d = "*Ln" + (enclosed ? b : "(" + b + ")") + d;
+    }
+    std::string result = b;
+    result += '^';
+    Append(result, exponent);
+    result += d;
+    return result;
+}
+
+std::string TDerivative::DiffCall(std::string_view text, int index) {
+    const std::string_view u =
+        text.substr(std::strlen(FunctionNames[static_cast<size_t>(index)].Name));
+    const std::string us(u);
+    std::string written;
+    switch (index) {
+    case fnSqrt: {
+        std::string d = DiffOperator(u, "(0.5)", '^');
+        return d.empty() ? "0" : d;
+    }
+    case fnSqr: {
+        std::string d = DiffOperator(u, "2", '^');
+        return d.empty() ? "0" : d;
+    }
+    case fnLog: {
+        const std::string inside = Inside(u);
+        const int p = FindParamSeparator(inside);
+        const std::string a = CopyRange(inside, 1, p - 1);
+        const std::string b = CopyRange(inside, p + 1, static_cast<int>(inside.size()));
+        std::string d = DiffOperator("LN(" + b + ")", "LN(" + a + ")", '/');
+        return d.empty() ? "0" : d;
+    }
+    case fnAbs:
+        throw Exception(AbsoluteValueMessage);
+    case fnCos:
+        written = "(-Sin" + us + ")";
+        break;
+    case fnSin:
+        written = "Cos" + us;
+        break;
+    case fnCtg:
+        written = "(-1)/(Sin" + us + ")^2";
+        break;
+    case fnTg:
+        written = "1/(Cos" + us + ")^2";
+        break;
+    case fnLg:
+        written = "Lg(e)*1/" + us;
+        break;
+    case fnLn:
+        written = "1/" + us;
+        break;
+    case fnArcSin:
+        written = "1/Sqrt(1-Sqr" + us + ")";
+        break;
+    case fnArcCos:
+        written = "(-1)/Sqrt(1-Sqr" + us + ")";
+        break;
+    case fnArcTg:
+        written = "1/(1+Sqr" + us + ")";
+        break;
+    case fnArcCtg:
+        written = "(-1)/(1+Sqr" + us + ")";
+        break;
+    default:
+        return "0";
+    }
+    const std::string inner = DiffSum(Range(u, 2, static_cast<int>(u.size()) - 1));
+    if (inner == "0") return "0";
+    if (inner == "1") return written;
+    return written + "*" + BracketIfSum(inner);
+}
+
+void TDerivative::CleanUp(std::string& text) {
+    CleanUpText(text);
+}
+
+std::string TDerivative::ToDisplayForm(std::string_view text) {
+    return ::ToDisplayForm(text);
+}
+
+std::string TDerivative::ReplaceIdentifier(std::string_view text, std::string_view oldName,
+                                           std::string_view newName) {
+    return ::ReplaceIdentifier(text, oldName, newName);
+}
+
+std::string TDerivative::InternalDerivative(std::string_view text) {
+    std::string t = RemoveSpaces(UpperAscii(text));
+    try {
+        if (t.size() > MaxTextLength || CheckNesting(t) != nsSound) return DerivativeErrorMarker;
+        Depth = 0;
+        t = DiffSum(t);
+    } catch (const std::exception&) {
+        return DerivativeErrorMarker;
+    }
+    if (UseSimplify) {
+        try {
+            t = Simplifier.SimplifySum(UpperAscii(t), false);
+        } catch (const ETooComplex&) {
+            return DerivativeErrorMarker;
+        }
+        Work += Simplifier.Work();
+        if (Work > MaxDeriveWork) return DerivativeErrorMarker;
+    }
+    return t;
+}
+
+std::string TDerivative::Derive(std::string_view text) {
+    if (RemoveSpaces(text).empty()) return std::string();
+    Work = 0;
+    std::string t = InternalDerivative(text);
+    if (t == DerivativeErrorMarker) return t;
+    return ToDisplayForm(t);
+}
+
+std::string TDerivative::DeriveOrder(std::string_view text, int order) {
+    if (order < 1) order = 1;
+    std::string current = RemoveSpaces(UpperAscii(text));
+    if (current.empty()) return std::string();
+    Work = 0;
+    TOrderHistory history;
+    history.Record(current, 0);
+    for (int k = 1; k <= order; ++k) {
+        std::string next;
+        try {
+            Spend(OrderOverhead);
+            next = InternalDerivative(current);
+        } catch (const ETooComplex&) {
+            return DerivativeErrorMarker; // the work of all orders together ran out
+        }
+        if (next == DerivativeErrorMarker) return next;
+        if (next == "0") return ToDisplayForm(next); // every higher order is 0 as well
+        const int earlier = history.Record(next, k);
+        if (earlier >= 0) {
+            // Order k repeats order `earlier`: the orders go round with period k - earlier.
+            const int period = k - earlier;
+            const int target = earlier + (order - k) % period;
+            return ToDisplayForm(history.Text(target));
+        }
+        current = std::move(next);
+    }
+    return ToDisplayForm(current);
+}
+
+std::string TDerivative::FirstDerivative() {
+    return Derive(SourceFormula);
+}
+
+std::string TDerivative::Tangent() {
+    return TangentText(SourceFormula);
+}
+
+std::string TDerivative::TangentText(std::string_view text) {
+    if (text.empty()) return std::string();
+    const std::string x0 = VarName + "0";
+    const std::string f0 = ToDisplayForm(ReplaceIdentifier(UpperAscii(text), VarName, x0));
+    const std::string d0 = ReplaceIdentifier(Derive(text), VarName, x0);
+    return f0 + "+" + BracketIfSum(d0) + "*(" + VarName + "-" + VarName + "0)";
+}

@@ -1,0 +1,170 @@
+// The differentiator: rule texts, orders, tangent, tidying, display form and bounds.
+#include "deriv/Derivative.h"
+#include "deriv/DerivLimits.h"
+#include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DerivativeTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDecimalSeparator('.'); }
+    TDerivative d;
+};
+
+struct Case {
+    const char* text;
+    const char* derivative;
+};
+
+} // namespace
+
+TEST_F(DerivativeTest, FirstDerivativesAsTheRulesWriteThem) {
+    const Case cases[] = {
+        {"sin(x)", "Cos(X)"},
+        {"cos(x)", "-Sin(X)"},
+        {"sin(2*x)", "Cos(2*X)*2"},
+        {"x^3", "3*X^2"},
+        {"x^2", "2*X"},
+        {"x", "1"},
+        {"5", "0"},
+        {"a*x", "A"},
+        {"x0", "0"},
+        {"ln(x)", "1/(X)"},
+        {"tg(x)", "1/(Cos(X))^2"},
+        {"arcsin(x)", "1/Sqrt(1-Sqr(X))"},
+        {"sqrt(x)", "(0.5)*(X)^(-0.5)"},
+        {"1/x", "(-1)/X^2"},
+        {"2^x", "2^X*Ln(2)"},
+        {"e^x", "E^X"},
+        {"x^x", "X*X^(X-1)+X^X*Ln(X)"},
+        {"x*sin(x)", "Sin(X)+X*Cos(X)"},
+        {"sinh(x)", "0"},
+        {"abs(x)", "Ошибка"},
+        {"", ""},
+        {"  ", ""},
+        {"S I N ( X )", "Cos(X)"},
+        {"ctg(x)", "(-1)/(Sin(X))^2"},
+        {"arccos(x)", "(-1)/Sqrt(1-Sqr(X))"},
+        {"arctg(x)", "1/(1+Sqr(X))"},
+        {"arcctg(x)", "(-1)/(1+Sqr(X))"},
+        {"lg(x)", "Lg(e)*1/(X)"},
+        {"sqr(x)", "2*(X)"},
+        {"log(2;x)", "1/(X)*Ln(2)/Ln(2)^2"},
+        {"x/2", "2/2^2"},
+        {"x-x^2", "1-2*X"},
+        {"-x", "-1"},
+        {"(x+1)*(x-1)", "(X-1)+(X+1)"},
+        {"x^(-1)", "(-1)*X^(-2)"},
+        {"x^0.5", "0.5*X^(-0.5)"},
+        {"x^y", "Y*X^(Y-1)"},
+        {"x^2^3", "3*X^2^2*2*X"},
+        {"sin(x)^2", "2*Sin(X)*Cos(X)"},
+        {"e^(2*x)", "E^(2*X)*2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(d.Derive(c.text), c.derivative) << c.text;
+}
+
+TEST_F(DerivativeTest, SimplifiedDerivatives) {
+    d.UseSimplify = true;
+    const Case cases[] = {
+        {"ln(x)", "1/X"},
+        {"tg(x)", "1/Cos(X)^2"},
+        {"x^3", "3*X^2"},
+        {"x*x", "2*X"},
+        {"sin(x)*cos(x)", "-Sin(X)^2+Cos(X)^2"},
+        {"abs(x)", "Ошибка"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(d.Derive(c.text), c.derivative) << c.text;
+}
+
+TEST_F(DerivativeTest, ErrorsOfTheSimplificationReachTheCaller) {
+    d.UseSimplify = true;
+    EXPECT_THROW(d.Derive("sinh(x)*x"), Exception);
+    EXPECT_THROW(d.DeriveOrder("sinh(x)*x", 2), Exception);
+    EXPECT_THROW(d.TangentText("sinh(x)*x"), Exception);
+}
+
+TEST_F(DerivativeTest, HigherOrders) {
+    EXPECT_EQ(d.DeriveOrder("x^3", 2), "3*2*X");
+    EXPECT_EQ(d.DeriveOrder("x^3", 3), "3*2");
+    EXPECT_EQ(d.DeriveOrder("x^3", 0), "3*X^2");
+    EXPECT_EQ(d.DeriveOrder("x^3", -5), "3*X^2");
+    EXPECT_EQ(d.DeriveOrder("abs(x)", 2), "Ошибка");
+    EXPECT_EQ(d.DeriveOrder("", 2), "");
+    d.UseSimplify = true;
+    EXPECT_EQ(d.DeriveOrder("x^3", 2), "6*X");
+    EXPECT_EQ(d.DeriveOrder("x^3", 3), "6");
+}
+
+// The order box goes up to 2147483647: a zero, a fixed point or a cycle ends the work, and
+// growth ends in the marker, all in bounded time.
+TEST_F(DerivativeTest, HugeOrdersFinish) {
+    EXPECT_EQ(d.DeriveOrder("x^3", 2147483647), "0");
+    EXPECT_EQ(d.DeriveOrder("e^x", 2147483647), "E^X");
+    EXPECT_EQ(d.DeriveOrder("x*sin(x)", 2147483647), "Ошибка");
+    d.UseSimplify = true;
+    EXPECT_EQ(d.DeriveOrder("sin(x)", 2147483647), d.DeriveOrder("sin(x)", 3));
+    EXPECT_EQ(d.DeriveOrder("sin(x)", 2147483646), d.DeriveOrder("sin(x)", 2));
+    EXPECT_EQ(d.DeriveOrder("sin(x)", 4), "Sin(X)");
+    EXPECT_EQ(d.DeriveOrder("x^x", 2147483647), "Ошибка");
+}
+
+TEST_F(DerivativeTest, HugeInputsFinish) {
+    std::string sum;
+    while (sum.size() < (1u << 20))
+        sum += "+x*x";
+    EXPECT_NE(d.Derive(sum), "");
+    std::string product = "x";
+    while (product.size() < (1u << 20))
+        product += "*x";
+    EXPECT_EQ(d.Derive(product), "Ошибка");
+    const std::string deep = std::string(1u << 19, '(') + "x" + std::string(1u << 19, ')');
+    EXPECT_EQ(d.Derive(deep), "Ошибка");
+    EXPECT_EQ(d.Derive(")x("), "Ошибка");
+    EXPECT_EQ(d.Derive(std::string(1u << 20, 'x')), "0");
+}
+
+TEST_F(DerivativeTest, Tangent) {
+    EXPECT_EQ(d.TangentText("x^2"), "X0^2+2*X0*(X-X0)");
+    EXPECT_EQ(d.TangentText("sin(x)"), "Sin(X0)+Cos(X0)*(X-X0)");
+    EXPECT_EQ(d.TangentText("x^3-x"), "X0^3-X0+(3*X0^2-1)*(X-X0)");
+    EXPECT_EQ(d.TangentText("abs(x)"), "Abs(X0)+Ошибка*(X-X0)");
+    EXPECT_EQ(d.TangentText(""), "");
+    d.SourceFormula = "x^2";
+    EXPECT_EQ(d.Tangent(), "X0^2+2*X0*(X-X0)");
+    EXPECT_EQ(d.FirstDerivative(), "2*X");
+}
+
+TEST_F(DerivativeTest, ReplaceIdentifierTakesWholeIdentifiersOnly) {
+    EXPECT_EQ(TDerivative::ReplaceIdentifier("AX*X", "X", "X0"), "AX*X0");
+    EXPECT_EQ(TDerivative::ReplaceIdentifier("SIN(X)+EXP-X0", "X", "X0"), "SIN(X0)+EXP-X0");
+    EXPECT_EQ(TDerivative::ReplaceIdentifier("X^X;X", "X", "X0"), "X0^X0;X0");
+    EXPECT_EQ(TDerivative::ReplaceIdentifier(" X ", "X", "Y"), "Y");
+}
+
+TEST_F(DerivativeTest, CleanUpRemovesZeroTermsAndTrailingOnesAndZeros) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"X*1", "X"},   {"0+X", "X"},       {"X+0", "X"},       {"2*X*0", "0"}, {"X*0*Y", "X*0*Y"},
+        {"0-X", "-X"},  {"", "0"},          {"A+0+B-0", "A+B"}, {"X*0*1", "0"}, {"A+X*0", "A"},
+        {"X/1^1", "X"}, {"0.5*X", "0.5*X"}, {"X*10", "X*10"},   {"X^0", "X^0"},
+    };
+    for (const auto& [text, cleaned] : cases) {
+        std::string t = text;
+        TDerivative::CleanUp(t);
+        EXPECT_EQ(t, cleaned) << text;
+    }
+}
+
+TEST_F(DerivativeTest, DisplayFormUsesDisplayNamesAndTheUsersSeparator) {
+    EXPECT_EQ(TDerivative::ToDisplayForm("(ARCSIN(X)+SQRT(X)+LOG2(X)+ARCCTG(0.5))"),
+              "ArcSin(X)+Sqrt(X)+Log2(X)+ArcCtg(0.5)");
+    EXPECT_EQ(TDerivative::ToDisplayForm("COSH(X)*SQR(X)"), "CosH(X)*Sqr(X)");
+    SetDecimalSeparator(',');
+    EXPECT_EQ(d.Derive("sqrt(x)"), "(0,5)*(X)^(-0,5)");
+    SetDecimalSeparator('.');
+}
