@@ -47,10 +47,11 @@ TEST(ParseReal, AcceptsOnlyWholeNumbers) {
 
 TEST(DecimalSeparator, FollowsTheEnvironmentUntilSet) {
     const char* lang = std::getenv("LC_ALL");
-    if (lang != nullptr && std::string(lang).rfind("ru_RU", 0) == 0)
+    if (lang != nullptr && std::string(lang).rfind("ru_RU", 0) == 0) {
         EXPECT_EQ(DecimalSeparator(), ',');
-    else if (lang != nullptr && std::string(lang) == "C")
+    } else if (lang != nullptr && std::string(lang) == "C") {
         EXPECT_EQ(DecimalSeparator(), '.');
+    }
     SetDecimalSeparator(';');
     EXPECT_EQ(DecimalSeparator(), ';');
 }
