@@ -5,6 +5,7 @@
 #include "graph/GraphLook.h"
 #include "graph/GraphTypes.h"
 #include "graph/ViewRect.h"
+#include "graph/ZoomThread.h"
 #include "graph/model/ParameterHost.h"
 #include "platform/qt/PixelRect.h"
 
@@ -14,8 +15,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCanvas;
+class TGHintForm;
+class TGraphOverlay;
 class TGraphListBinding;
 class TSeries;
 class TTreeParser;
@@ -23,7 +27,7 @@ class TTreeParser;
 // Kinds of picture file written by SavePicture.
 enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3 };
 
-class TGraph : public QWidget, public TParameterHost {
+class TGraph : public QWidget, public TParameterHost, private TZoomFrameSink {
     Q_OBJECT
 
 public:
@@ -142,8 +146,22 @@ public:
     // Puts the exported picture on the clipboard.
     void CopyPicture();
 
+    // ---- Mouse interaction (GraphMouse.cpp, GraphCoords.cpp).
+
+    // Whether a zoom animation runs; mouse presses are ignored meanwhile.
+    bool ZoomRunning() const { return ZoomThread != nullptr; }
+    // The selection frame and the coordinates strip shown over the picture.
+    const TGraphOverlay& MouseOverlay() const { return *Overlay; }
+    // The floating window of the function hint.
+    const TGHintForm& FuncHint() const { return *HintForm; }
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     // A notifying property's common step.
@@ -153,6 +171,26 @@ private:
     // size or screen depth).
     bool BufferStale() const;
     int ScreenDepth() const;
+
+    // Mouse interaction (GraphMouse.cpp, GraphCoords.cpp)
+    TGHintForm* MakeHintForm();
+    TGraphOverlay* MakeOverlay(); // also makes the control follow the mouse without a button
+    void ApplyZoomFrame(const TViewRect& Frame) override;
+    void ZoomThreadFinished() override;
+    // Animated when ZoomTime is positive, else at once.
+    void ZoomTo(const TViewRect& Target);
+    void ZoomToSelection();
+    // The row of object Index's curve at a pixel column; none for a parametric object, one
+    // without formula, or where it has no value.
+    std::optional<int> FuncRowAt(int Index, int Column);
+    // Index of the first visible object whose curve passes near MousePos, or -1.
+    int FuncUnderCursor();
+    void DrawCoords();
+    void ClearCoords();
+    void UpdateHint();
+    // The capture of the function hint: moves update it, any button ends it.
+    void HintCaptureMove(QPoint Position);
+    void EndHint();
 
     // Settings
     TGraphLook Look;
@@ -178,10 +216,18 @@ private:
     QPoint MousePos;
     int MoveCount = 0;
     TRect Selection;
+    bool HintCaptured = false; // the mouse is grabbed for the function hint
+    int WheelDelta = 0;        // wheel rotation not yet turned into a zoom step
+    // Made with the control: the floating hint and the overlay of frame and strip.
+    TGHintForm* HintForm = MakeHintForm();
+    TGraphOverlay* Overlay = MakeOverlay();
 
     // Owned objects
     std::unique_ptr<TTreeParser> FParser;
     std::unique_ptr<TTreeParser> FParserY;
     QImage WarningBitmap;
     std::unique_ptr<TSeries> FSeries;
+    // Declared last, so it is destroyed first: the running animation stops before anything it
+    // could reach goes away.
+    std::unique_ptr<TZoomThread> ZoomThread;
 };

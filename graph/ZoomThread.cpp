@@ -8,7 +8,7 @@ std::int64_t SteadyMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-TZoomThread::TZoomThread(TZoomFrameSink& Graph, const TZoomRect& Start, const TZoomRect& Target,
+TZoomThread::TZoomThread(TZoomFrameSink& Graph, const TViewRect& Start, const TViewRect& Target,
                          int Duration, int StartOffset, TUiPost Post, TMillisecondClock Clock)
     : Target(Target), Current(Start), Duration(Duration), StartOffset(StartOffset),
       Post(std::move(Post)), Clock(std::move(Clock)), State(std::make_shared<THandOver>()) {
@@ -26,9 +26,9 @@ TZoomThread::~TZoomThread() {
 }
 
 void TZoomThread::Execute() {
-    const TZoomRect Start = Current;
+    const TViewRect Start = Current;
     // World units per millisecond for each edge; a run without length jumps to the target.
-    TZoomRect Rate;
+    TViewRect Rate;
     if (Duration > 0) {
         Rate.XMin = (Target.XMin - Start.XMin) / Duration;
         Rate.YMin = (Target.YMin - Start.YMin) / Duration;
@@ -60,7 +60,7 @@ void TZoomThread::Execute() {
     Post([state] { Finish(state); });
 }
 
-bool TZoomThread::HandOver(const TZoomRect& Frame) {
+bool TZoomThread::HandOver(const TViewRect& Frame) {
     std::shared_ptr<THandOver> state = State;
     {
         std::lock_guard<std::mutex> guard(state->Lock);
@@ -75,7 +75,7 @@ bool TZoomThread::HandOver(const TZoomRect& Frame) {
 }
 
 void TZoomThread::ApplyFrame(const std::shared_ptr<THandOver>& State) {
-    TZoomRect frame;
+    TViewRect frame;
     TZoomFrameSink* graph;
     {
         std::lock_guard<std::mutex> guard(State->Lock);

@@ -2,17 +2,14 @@
 // the user-interface thread show every intermediate view, pacing itself by the measured frame time.
 #pragma once
 
+#include "graph/ViewRect.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
-
-// One view rectangle of the animation, edges in the order of the graph's view.
-struct TZoomRect {
-    long double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
-};
 
 // What the animation needs of the graph. Both calls come on the user-interface thread.
 class TZoomFrameSink {
@@ -21,7 +18,7 @@ public:
 
     // Stores Frame as the view, marks the picture stale, fires the view notification and
     // paints at once. The worker waits until this returns, so the time it takes paces the run.
-    virtual void ApplyZoomFrame(const TZoomRect& Frame) = 0;
+    virtual void ApplyZoomFrame(const TViewRect& Frame) = 0;
 
     // The target frame has been shown and nobody stopped the run: the owner drops its
     // reference to the thread. Destroying the TZoomThread from inside this call is allowed.
@@ -41,7 +38,7 @@ class TZoomThread {
 public:
     // Starts the worker at once. Duration is the length of the run in milliseconds; StartOffset
     // the time taken as already passed before the first frame (the duration of the last render).
-    TZoomThread(TZoomFrameSink& Graph, const TZoomRect& Start, const TZoomRect& Target,
+    TZoomThread(TZoomFrameSink& Graph, const TViewRect& Start, const TViewRect& Target,
                 int Duration, int StartOffset, TUiPost Post,
                 TMillisecondClock Clock = SteadyMilliseconds);
 
@@ -60,20 +57,20 @@ private:
         std::condition_variable Changed;
         bool StopRequested = false;
         bool FrameShown = false;
-        TZoomRect Frame;
+        TViewRect Frame;
         TZoomFrameSink* Graph = nullptr;
     };
 
     void Execute();
     // Hands Current to the user-interface thread and waits until it was shown or the stop came;
     // false when the stop came.
-    bool HandOver(const TZoomRect& Current);
+    bool HandOver(const TViewRect& Current);
     // One frame on the user-interface thread: nothing once the stop is requested.
     static void ApplyFrame(const std::shared_ptr<THandOver>& State);
     static void Finish(const std::shared_ptr<THandOver>& State);
 
-    TZoomRect Target;
-    TZoomRect Current;
+    TViewRect Target;
+    TViewRect Current;
     int Duration;
     int StartOffset;
     TUiPost Post;

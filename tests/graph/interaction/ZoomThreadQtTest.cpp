@@ -21,7 +21,7 @@ struct TLog {
     int Frames = 0;
     int FramesAfterStop = 0;
     int Finished = 0;
-    TZoomRect Last;
+    TViewRect Last;
 };
 
 // A graph-like QObject of the user-interface thread that owns its zoom thread.
@@ -33,13 +33,13 @@ public:
         Stopped = true;
     }
 
-    void Zoom(const TZoomRect& From, const TZoomRect& To, int Duration, int Offset) {
+    void Zoom(const TViewRect& From, const TViewRect& To, int Duration, int Offset) {
         ZoomThread = std::make_unique<TZoomThread>(
             *this, From, To, Duration, Offset,
             MakeQueuedPost(PostContext ? *PostContext : static_cast<QObject&>(*this)));
     }
 
-    void ApplyZoomFrame(const TZoomRect& Frame) override {
+    void ApplyZoomFrame(const TViewRect& Frame) override {
         ++Log.Frames;
         if (Stopped) ++Log.FramesAfterStop;
         Log.Last = Frame;
@@ -72,8 +72,8 @@ void ProcessFor(int Ms) {
     ProcessUntil([] { return false; }, Ms);
 }
 
-const TZoomRect From{-10, -10, 10, 10};
-const TZoomRect To{-20, -20, 20, 20};
+const TViewRect From{-10, -10, 10, 10};
+const TViewRect To{-20, -20, 20, 20};
 
 TEST(ZoomThreadQt, RunEndsOnTargetAndClearsTheReference) {
     TLog log;

@@ -14,18 +14,18 @@
 
 namespace {
 
-TZoomRect Rect(long double XMin, long double YMin, long double XMax, long double YMax) {
-    return TZoomRect{XMin, YMin, XMax, YMax};
+TViewRect Rect(long double XMin, long double YMin, long double XMax, long double YMax) {
+    return TViewRect{XMin, YMin, XMax, YMax};
 }
 
-void ExpectRect(const TZoomRect& Actual, const TZoomRect& Expected) {
+void ExpectRect(const TViewRect& Actual, const TViewRect& Expected) {
     EXPECT_DOUBLE_EQ(double(Actual.XMin), double(Expected.XMin));
     EXPECT_DOUBLE_EQ(double(Actual.YMin), double(Expected.YMin));
     EXPECT_DOUBLE_EQ(double(Actual.XMax), double(Expected.XMax));
     EXPECT_DOUBLE_EQ(double(Actual.YMax), double(Expected.YMax));
 }
 
-bool SameRect(const TZoomRect& A, const TZoomRect& B) {
+bool SameRect(const TViewRect& A, const TViewRect& B) {
     return A.XMin == B.XMin && A.YMin == B.YMin && A.XMax == B.XMax && A.YMax == B.YMax;
 }
 
@@ -35,7 +35,7 @@ class TRecordingGraph : public TZoomFrameSink {
 public:
     std::atomic<std::int64_t> Now{1000};
     std::int64_t FrameCost = 50;
-    std::vector<TZoomRect> Frames;
+    std::vector<TViewRect> Frames;
     int FinishedCalls = 0;
     int DestroyAtFrame = -1; // destroy the thread from inside this frame (1-based)
     std::unique_ptr<TZoomThread> ZoomThread;
@@ -44,7 +44,7 @@ public:
         return [this] { return Now.load(); };
     }
 
-    void ApplyZoomFrame(const TZoomRect& Frame) override {
+    void ApplyZoomFrame(const TViewRect& Frame) override {
         Frames.push_back(Frame);
         Now += FrameCost;
         if (int(Frames.size()) == DestroyAtFrame) ZoomThread.reset();
@@ -57,9 +57,9 @@ public:
 
 struct TPacingCase {
     const char* Name;
-    TZoomRect Start, Target;
+    TViewRect Start, Target;
     int Duration, StartOffset, FrameCost;
-    std::vector<TZoomRect> ExpectedFrames;
+    std::vector<TViewRect> ExpectedFrames;
 };
 
 class ZoomThreadPacing : public testing::TestWithParam<TPacingCase> {};
@@ -196,7 +196,7 @@ TEST(ZoomThreadLoad, ManyShortRunsWithBusyUiThread) {
     int completed = 0;
     for (int run = 0; run < 150; ++run) {
         auto graph = std::make_unique<TRecordingGraph>();
-        const TZoomRect target = Rect(-run - 1, -run - 1, run + 1, run + 1);
+        const TViewRect target = Rect(-run - 1, -run - 1, run + 1, run + 1);
         graph->FrameCost = 0;
         graph->ZoomThread =
             std::make_unique<TZoomThread>(*graph, Rect(-1, -1, 1, 1), target,

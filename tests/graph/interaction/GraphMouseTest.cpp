@@ -1,0 +1,328 @@
+// The graph under the mouse: zooming by click and selection, zooming out, panning, the wheel,
+// the coordinates strip, the function hint, and mouse presses during an animation.
+#include "graph/CoordsText.h"
+#include "graph/Graph.h"
+#include "graph/GraphOverlay.h"
+#include "graph/HintForm.h"
+#include "graph/MainGraphSettings.h"
+#include "graph/model/Series.h"
+#include "platform/core/DecimalSeparator.h"
+#include "platform/qt/SystemColors.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Exact comparison: the mouse code computes each edge once, so no rounding can differ.
+void ExpectView(const TViewRect& Actual, const TViewRect& Expected) {
+    EXPECT_DOUBLE_EQ(double(Actual.XMin), double(Expected.XMin));
+    EXPECT_DOUBLE_EQ(double(Actual.YMin), double(Expected.YMin));
+    EXPECT_DOUBLE_EQ(double(Actual.XMax), double(Expected.XMax));
+    EXPECT_DOUBLE_EQ(double(Actual.YMax), double(Expected.YMax));
+}
+
+long double Width(const TViewRect& V) {
+    return V.XMax - V.XMin;
+}
+long double Height(const TViewRect& V) {
+    return V.YMax - V.YMin;
+}
+
+class GraphMouseTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Graph = std::make_unique<TGraph>();
+        ApplyMainGraphSettings(*Graph);
+        Graph->SetZoomTime(0); // zooms land at once unless a test animates them
+        Graph->resize(600, 400);
+        Graph->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Graph.get()));
+        Graph->Paint();
+        Plot = Graph->PlotRect();
+        ASSERT_GT(Plot.Right - Plot.Left, 300);
+        Start = Graph->View();
+    }
+
+    // A move with no button held (QTest moves the system cursor for those instead).
+    void Hover(QPoint P) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(P), QPointF(Graph->mapToGlobal(P)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Graph.get(), &move);
+    }
+    void Press(Qt::MouseButton Button, QPoint P, Qt::KeyboardModifiers Keys = {}) {
+        QTest::mousePress(Graph.get(), Button, Keys, P);
+    }
+    void Release(Qt::MouseButton Button, QPoint P, Qt::KeyboardModifiers Keys = {}) {
+        QTest::mouseRelease(Graph.get(), Button, Keys, P);
+    }
+    void Drag(QPoint P) { QTest::mouseMove(Graph.get(), P); }
+    QPoint Centre() const {
+        return QPoint((Plot.Left + Plot.Right) / 2, (Plot.Top + Plot.Bottom) / 2);
+    }
+    bool WaitForZoomEnd() {
+        QElapsedTimer timer;
+        timer.start();
+        while (Graph->ZoomRunning() && timer.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !Graph->ZoomRunning();
+    }
+
+    std::unique_ptr<TGraph> Graph;
+    TRect Plot;
+    TViewRect Start;
+};
+
+TEST_F(GraphMouseTest, RightClickZoomsOutByTwoAroundTheCentre) {
+    Press(Qt::RightButton, QPoint(150, 120));
+    Release(Qt::RightButton, QPoint(150, 120));
+    const long double w = Width(Start), h = Height(Start);
+    ExpectView(Graph->View(), MakeViewRect(Start.XMin - w / 2, Start.YMin - h / 2,
+                                           Start.XMax + w / 2, Start.YMax + h / 2));
+}
+
+TEST_F(GraphMouseTest, RightDragPansAndDoesNotZoomOnRelease) {
+    const long double kx = Width(Start) / (Plot.Right - Plot.Left);
+    const long double ky = Height(Start) / (Plot.Bottom - Plot.Top);
+    Press(Qt::RightButton, QPoint(200, 150));
+    Drag(QPoint(205, 150));
+    Drag(QPoint(210, 152)); // the strip records each position: panning starts from here
+    Drag(QPoint(250, 182));
+    Drag(QPoint(260, 192));
+    EXPECT_EQ(Graph->cursor().shape(), Qt::ClosedHandCursor);
+    Release(Qt::RightButton, QPoint(260, 192));
+    EXPECT_EQ(Graph->cursor().shape(), Qt::CrossCursor);
+    const TViewRect v = Graph->View();
+    EXPECT_NEAR(double(v.XMin), double(Start.XMin - 50 * kx), 1e-12);
+    EXPECT_NEAR(double(v.XMax), double(Start.XMax - 50 * kx), 1e-12);
+    EXPECT_NEAR(double(v.YMin), double(Start.YMin + 40 * ky), 1e-12);
+    EXPECT_NEAR(double(v.YMax), double(Start.YMax + 40 * ky), 1e-12);
+}
+
+TEST_F(GraphMouseTest, LeftClickZoomsInByTwoAroundTheCentre) {
+    Press(Qt::LeftButton, QPoint(100, 300));
+    Release(Qt::LeftButton, QPoint(100, 300));
+    const long double w = Width(Start), h = Height(Start);
+    ExpectView(Graph->View(), MakeViewRect(Start.XMin + w / 4, Start.YMin + h / 4,
+                                           Start.XMax - w / 4, Start.YMax - h / 4));
+}
+
+TEST_F(GraphMouseTest, LeftDragZoomsToTheSelectionWidenedToTheAspectRatio) {
+    const long double x1 = Graph->PixelToWorldX(100), x2 = Graph->PixelToWorldX(200);
+    const long double y1 = Graph->PixelToWorldY(150), y2 = Graph->PixelToWorldY(100);
+    Press(Qt::LeftButton, QPoint(100, 100));
+    Drag(QPoint(150, 120));
+    Drag(QPoint(200, 150));
+    ASSERT_TRUE(Graph->MouseOverlay().SelectionShown());
+    EXPECT_EQ(Graph->MouseOverlay().SelectionFrame(), MakeRect(100, 100, 201, 151));
+    Release(Qt::LeftButton, QPoint(200, 150));
+    EXPECT_FALSE(Graph->MouseOverlay().SelectionShown());
+    const TViewRect v = Graph->View();
+    // 100 × 50 pixels are wider than the plot area (less than 2 : 1): the selected width stays
+    // and the height grows around the selection's centre to the plot area's ratio.
+    const long double ratio = (long double)(Plot.Right - Plot.Left) / (Plot.Bottom - Plot.Top);
+    ASSERT_GT(ratio, 1.0L);
+    ASSERT_LT(ratio, 2.0L);
+    EXPECT_DOUBLE_EQ(double(v.XMin), double(x1));
+    EXPECT_DOUBLE_EQ(double(v.XMax), double(x2));
+    EXPECT_DOUBLE_EQ(double(Width(v) / Height(v)), double(ratio));
+    EXPECT_DOUBLE_EQ(double((v.YMin + v.YMax) / 2), double((y1 + y2) / 2));
+}
+
+TEST_F(GraphMouseTest, SelectionStopsAtThePlotAreaEdges) {
+    Press(Qt::LeftButton, QPoint(100, 100));
+    Drag(QPoint(-40, 1000));
+    EXPECT_EQ(Graph->MouseOverlay().SelectionFrame(),
+              MakeRect(Plot.Left, 100, 101, Plot.Bottom + 1));
+    Drag(QPoint(5000, -30));
+    EXPECT_EQ(Graph->MouseOverlay().SelectionFrame(), MakeRect(100, Plot.Top, Plot.Right + 1, 101));
+    // The frame inverts the picture under its dots and leaves the inside alone.
+    const QImage shown = Graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& picture = Graph->Buffer();
+    int inverted = 0, other = 0;
+    for (int x = 100; x <= Plot.Right; ++x) {
+        const QRgb s = shown.pixel(x, Plot.Top), p = picture.pixel(x, Plot.Top);
+        if (s == ((p ^ 0xFFFFFF) | 0xFF000000))
+            ++inverted;
+        else if (s != p)
+            ++other;
+    }
+    EXPECT_GT(inverted, (Plot.Right - 100) / 3);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(shown.pixel(200, 50), picture.pixel(200, 50));
+    Release(Qt::LeftButton, QPoint(5000, -30));
+    EXPECT_FALSE(Graph->MouseOverlay().SelectionShown());
+}
+
+TEST_F(GraphMouseTest, AtTheSmallestSizeAClickChangesNothing) {
+    Graph->SetView(MakeViewRect(1, 2, 1 + 1e-8L, 2 + 1e-8L));
+    const TViewRect limit = Graph->View();
+    ASSERT_NEAR(double(Height(limit)), 1e-8, 1e-15);
+    int visChanges = 0;
+    Graph->OnVisChange = [&](TGraph&) { ++visChanges; };
+    Press(Qt::LeftButton, Centre());
+    Release(Qt::LeftButton, Centre());
+    EXPECT_EQ(Graph->View(), limit);
+    EXPECT_EQ(visChanges, 0);
+}
+
+TEST_F(GraphMouseTest, PressesOutsideThePlotAreaAreIgnored) {
+    Press(Qt::LeftButton, QPoint(Plot.Left - 3, 100));
+    Release(Qt::LeftButton, QPoint(Plot.Left - 3, 100));
+    Press(Qt::RightButton, QPoint(100, Plot.Bottom));
+    Release(Qt::RightButton, QPoint(100, Plot.Bottom));
+    EXPECT_EQ(Graph->View(), Start);
+}
+
+TEST_F(GraphMouseTest, PressesDuringAnAnimationAreIgnored) {
+    Graph->SetZoomTime(300);
+    Press(Qt::LeftButton, Centre());
+    Release(Qt::LeftButton, Centre());
+    ASSERT_TRUE(Graph->ZoomRunning());
+    const long double w = Width(Start), h = Height(Start);
+    const TViewRect target = MakeViewRect(Start.XMin + w / 4, Start.YMin + h / 4,
+                                          Start.XMax - w / 4, Start.YMax - h / 4);
+    // A zoom-out click and a selection while it runs: neither may start.
+    Press(Qt::RightButton, Centre());
+    Release(Qt::RightButton, Centre());
+    Press(Qt::LeftButton, QPoint(100, 100));
+    Drag(QPoint(150, 150));
+    Drag(QPoint(200, 180));
+    EXPECT_FALSE(Graph->MouseOverlay().SelectionShown());
+    Release(Qt::LeftButton, QPoint(200, 180));
+    ASSERT_TRUE(WaitForZoomEnd());
+    ExpectView(Graph->View(), target);
+}
+
+TEST_F(GraphMouseTest, AnimatedZoomEndsOnTheTargetAndThenAcceptsPresses) {
+    Graph->SetZoomTime(100);
+    int frames = 0;
+    Graph->OnVisChange = [&](TGraph&) { ++frames; };
+    Press(Qt::RightButton, Centre());
+    Release(Qt::RightButton, Centre());
+    ASSERT_TRUE(WaitForZoomEnd());
+    EXPECT_GE(frames, 1);
+    const long double w = Width(Start), h = Height(Start);
+    EXPECT_EQ(Graph->View(), MakeViewRect(Start.XMin - w / 2, Start.YMin - h / 2,
+                                          Start.XMax + w / 2, Start.YMax + h / 2));
+    Press(Qt::RightButton, Centre());
+    Release(Qt::RightButton, Centre());
+    EXPECT_TRUE(Graph->ZoomRunning());
+    ASSERT_TRUE(WaitForZoomEnd());
+    EXPECT_NEAR(double(Width(Graph->View())), double(4 * w), 1e-9);
+}
+
+TEST_F(GraphMouseTest, DestroyingTheGraphDuringAnAnimationStopsIt) {
+    Graph->SetZoomTime(60000);
+    int frames = 0;
+    Graph->OnVisChange = [&](TGraph&) { ++frames; };
+    Press(Qt::LeftButton, Centre());
+    Release(Qt::LeftButton, Centre());
+    ASSERT_TRUE(Graph->ZoomRunning());
+    QElapsedTimer timer;
+    timer.start();
+    while (frames < 3 && timer.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GE(frames, 3);
+    Graph.reset(); // returns: the worker stops instead of waiting for the next frame
+    QApplication::processEvents();
+}
+
+TEST_F(GraphMouseTest, StripBlanksLeftOfThePlotAreaAndShowsCoordinatesAbove) {
+    const char sep = DecimalSeparator();
+    Hover(QPoint(300, 200));
+    ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Coords.toStdString(),
+              CoordsText(Graph->PixelToWorldX(300), Graph->PixelToWorldY(200), sep));
+    EXPECT_FALSE(Graph->MouseOverlay().Strip().HasFunction);
+    // The texts show on the screen, right-aligned at the strip's end.
+    const QImage shown = Graph->grab().toImage();
+    bool text = false;
+    for (int x = 600 - 60; x < 600 - 2; ++x)
+        for (int y = 400 - 17; y < 400 - 2; ++y)
+            text = text || qGray(shown.pixel(x, y)) < 100;
+    EXPECT_TRUE(text);
+
+    Hover(QPoint(Plot.Left - 5, 200));
+    EXPECT_FALSE(Graph->MouseOverlay().StripShown());
+    EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
+
+    Hover(QPoint(300, Plot.Top - 1));
+    ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Coords.toStdString(),
+              CoordsText(Graph->PixelToWorldX(300), Graph->PixelToWorldY(Plot.Top - 1), sep));
+    EXPECT_GT(Graph->PixelToWorldY(Plot.Top - 1), Graph->View().YMax);
+
+    Hover(QPoint(300, Plot.Bottom + 2)); // below the plot area
+    EXPECT_FALSE(Graph->MouseOverlay().StripShown());
+    Hover(QPoint(300, 200));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Graph.get(), &leave);
+    EXPECT_FALSE(Graph->MouseOverlay().StripShown());
+}
+
+TEST_F(GraphMouseTest, LongFunctionNameIsCutInTheStrip) {
+    const std::string formula = "x+0*sin(x)+0*cos(x)+0*sin(x)+0*cos(x)+0";
+    ASSERT_EQ(formula.size(), 39u);
+    TFunction& f = Graph->Series().Add();
+    f.SetColor(0x00FF00);
+    f.SetFormula(0, formula + "0");
+    Graph->Paint();
+    const QPoint origin = Graph->WorldToPixel(0, 0);
+    Hover(origin);
+    const TCoordsStrip& strip = Graph->MouseOverlay().Strip();
+    ASSERT_TRUE(strip.HasFunction);
+    EXPECT_EQ(strip.Name.toStdString(), "x+0*sin(x)+0*cos(x)+0*sin(x)+0*c...");
+    EXPECT_EQ(strip.Color, 0x00FF00u);
+    // Away from the line no function is named.
+    Hover(origin + QPoint(40, 0));
+    EXPECT_FALSE(Graph->MouseOverlay().Strip().HasFunction);
+}
+
+TEST_F(GraphMouseTest, FunctionHintLivesWhileTheButtonIsHeld) {
+    Graph->SetMouseFuncHint(maShift);
+    TFunction& f = Graph->Series().Add();
+    f.SetFormula(0, "x");
+    Graph->Paint();
+    const QPoint origin = Graph->WorldToPixel(0, 0);
+    Press(Qt::LeftButton, origin, Qt::ShiftModifier);
+    const TGHintForm& hint = Graph->FuncHint();
+    ASSERT_TRUE(hint.isVisible());
+    EXPECT_TRUE(hint.ShowFunc);
+    EXPECT_EQ(hint.FuncText, QStringLiteral("x"));
+    EXPECT_GT(hint.y(), Graph->mapToGlobal(origin).y());
+    Drag(origin + QPoint(30, 0));
+    EXPECT_FALSE(hint.ShowFunc);
+    EXPECT_EQ(Graph->View(), Start); // no selection, no zoom
+    Release(Qt::LeftButton, origin + QPoint(30, 0), Qt::ShiftModifier);
+    EXPECT_FALSE(hint.isVisible());
+    EXPECT_EQ(Graph->View(), Start);
+}
+
+TEST_F(GraphMouseTest, WheelZoomsAboutThePointUnderTheCursor) {
+    const QPoint p(150, 100);
+    const long double x = Graph->PixelToWorldX(p.x()), y = Graph->PixelToWorldY(p.y());
+    QWheelEvent up(QPointF(p), QPointF(Graph->mapToGlobal(p)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Graph.get(), &up);
+    EXPECT_NEAR(double(Width(Graph->View())), double(Width(Start) / 2), 1e-12);
+    EXPECT_NEAR(double(Graph->PixelToWorldX(p.x())), double(x), 1e-12);
+    EXPECT_NEAR(double(Graph->PixelToWorldY(p.y())), double(y), 1e-12);
+    QWheelEvent down(QPointF(p), QPointF(Graph->mapToGlobal(p)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Graph.get(), &down);
+    EXPECT_NEAR(double(Width(Graph->View())), double(Width(Start)), 1e-12);
+    EXPECT_NEAR(double(Graph->PixelToWorldX(p.x())), double(x), 1e-12);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
