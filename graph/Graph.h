@@ -186,6 +186,8 @@ private:
     // Index of the first visible object whose curve passes near MousePos, or -1.
     int FuncUnderCursor();
     void DrawCoords();
+    // Reads the coordinates under the resting cursor again after the view changed.
+    void RefreshCoords();
     void ClearCoords();
     void UpdateHint();
     // The capture of the function hint: moves update it, any button ends it.

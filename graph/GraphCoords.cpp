@@ -53,6 +53,7 @@ void TGraph::DrawCoords() {
     TCoordsStrip strip;
     strip.Coords = QString::fromStdString(CoordsText(x, y, DecimalSeparator()));
     strip.Background = Look.ColorBg;
+    strip.View = FView;
     const int found = FuncUnderCursor();
     if (found >= 0) {
         const TFunction& F = FSeries->GetItem(found);
@@ -61,6 +62,10 @@ void TGraph::DrawCoords() {
         strip.Color = F.Color();
     }
     Overlay->ShowStrip(strip);
+}
+
+void TGraph::RefreshCoords() {
+    if (Look.ShowCoords && Overlay->StripShown()) DrawCoords();
 }
 
 void TGraph::ClearCoords() {

@@ -52,7 +52,7 @@ TGHintForm* TGraph::MakeHintForm() {
 TGraphOverlay* TGraph::MakeOverlay() {
     // The coordinates strip follows the mouse also when no button is held.
     setMouseTracking(true);
-    return new TGraphOverlay(*this);
+    return new TGraphOverlay(*this, [this] { return FView; });
 }
 
 void TGraph::mousePressEvent(QMouseEvent* Event) {
@@ -184,6 +184,7 @@ void TGraph::ZoomTo(const TViewRect& Target) {
     FNeedsRender = true;
     if (OnVisChange) OnVisChange(*this);
     Paint();
+    RefreshCoords();
 }
 
 void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
@@ -191,6 +192,7 @@ void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
     FNeedsRender = true;
     if (OnVisChange) OnVisChange(*this);
     Paint();
+    RefreshCoords();
 }
 
 void TGraph::ZoomThreadFinished() {

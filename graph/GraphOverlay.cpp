@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,8 @@ QRect StripArea(int W, int H) {
 
 } // namespace
 
-TGraphOverlay::TGraphOverlay(QWidget& Graph) : QWidget(&Graph) {
+TGraphOverlay::TGraphOverlay(QWidget& Graph, std::function<TViewRect()> CurrentView)
+    : QWidget(&Graph), CurrentView(std::move(CurrentView)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -75,11 +77,12 @@ void TGraphOverlay::HideStrip() {
 }
 
 void TGraphOverlay::paintEvent(QPaintEvent*) {
-    if (!FStripShown && !FSelectionShown) return;
+    const bool strip = FStripShown && (!CurrentView || CurrentView() == FStrip.View);
+    if (!strip && !FSelectionShown) return;
     QPainter painter(this);
     const int W = width(), H = height();
     TCanvas canvas(painter, W, H);
-    if (FStripShown) {
+    if (strip) {
         canvas.SetPenStyle(psSolid);
         canvas.SetPenMode(pmCopy);
         canvas.SetPenColor(clBlack);

@@ -3,11 +3,13 @@
 // shows the picture as it was.
 #pragma once
 
+#include "graph/ViewRect.h"
 #include "graph/model/Color.h"
 #include "platform/qt/PixelRect.h"
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // The texts of the coordinates strip.
 struct TCoordsStrip {
@@ -16,12 +18,15 @@ struct TCoordsStrip {
     QString Name;             // its name, already cut to the strip's length
     TColor Color = clBlack;   // its colour
     TColor Background = clFormBg;
+    TViewRect View; // the view the coordinates were read in
 };
 
 // A child covering the whole graph, transparent for the mouse.
 class TGraphOverlay : public QWidget {
 public:
-    explicit TGraphOverlay(QWidget& Graph);
+    // CurrentView gives the graph's view: a strip read in another view is not shown, as the
+    // graph's repaint after a change of view blanks the strip.
+    TGraphOverlay(QWidget& Graph, std::function<TViewRect()> CurrentView);
 
     // The dotted frame inverting the picture under it, around the pixels (X1, Y1) … (X2, Y2)
     // given in any order, both corners included.
@@ -49,4 +54,5 @@ private:
     TRect FFrame;
     bool FStripShown = false;
     TCoordsStrip FStrip;
+    std::function<TViewRect()> CurrentView;
 };

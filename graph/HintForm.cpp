@@ -34,9 +34,10 @@ void TGHintForm::RenderHint() {
     canvas.LineTo(W - 1, H - 1);
     canvas.LineTo(W - 1, 0);
 
-    // The form's own font: the toolkit's default of 8 points.
+    // A small sans-serif face, 11 pixels high like the toolkit's default form font; on Linux
+    // fontconfig picks the system's sans face, whose points and colons stay visible unsmoothed.
     TFont font;
-    font.Name = QStringLiteral("MS Sans Serif");
+    font.Name = QStringLiteral("Verdana");
     font.PixelHeight = 11;
     font.Color = 0;
     canvas.SetFont(font);

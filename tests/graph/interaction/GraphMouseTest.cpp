@@ -265,6 +265,38 @@ TEST_F(GraphMouseTest, StripBlanksLeftOfThePlotAreaAndShowsCoordinatesAbove) {
     EXPECT_FALSE(Graph->MouseOverlay().StripShown());
 }
 
+TEST_F(GraphMouseTest, StripFollowsTheViewUnderTheRestingCursor) {
+    const char sep = DecimalSeparator();
+    Hover(QPoint(300, 200));
+    Press(Qt::RightButton, QPoint(300, 200));
+    Release(Qt::RightButton, QPoint(300, 200));
+    ASSERT_NE(Graph->View(), Start);
+    ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Coords.toStdString(),
+              CoordsText(Graph->PixelToWorldX(300), Graph->PixelToWorldY(200), sep));
+    // A view set from elsewhere blanks the strip until the mouse moves again.
+    Graph->SetView(MakeViewRect(-1, -1, 1, 1));
+    EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
+    Hover(QPoint(301, 200));
+    EXPECT_NE(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
+}
+
+TEST_F(GraphMouseTest, StripNamesTheFunctionAfterAnAnimatedZoom) {
+    TFunction& f = Graph->Series().Add();
+    f.SetFormula(0, "3*x");
+    Graph->Paint();
+    Graph->SetZoomTime(50);
+    const QPoint origin = Graph->WorldToPixel(0, 0);
+    Hover(origin);
+    ASSERT_TRUE(Graph->MouseOverlay().Strip().HasFunction);
+    QWheelEvent up(QPointF(origin), QPointF(Graph->mapToGlobal(origin)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Graph.get(), &up);
+    ASSERT_TRUE(WaitForZoomEnd());
+    EXPECT_TRUE(Graph->MouseOverlay().Strip().HasFunction)
+        << Graph->MouseOverlay().Strip().Coords.toStdString();
+}
+
 TEST_F(GraphMouseTest, LongFunctionNameIsCutInTheStrip) {
     const std::string formula = "x+0*sin(x)+0*cos(x)+0*sin(x)+0*cos(x)+0";
     ASSERT_EQ(formula.size(), 39u);
