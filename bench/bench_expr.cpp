@@ -163,16 +163,22 @@ bool ContendersAgree() {
     return agree;
 }
 
-// Keeps the mean time per iteration of every run, by name, for the closing table.
+// Keeps, by formula and contender, the median CPU time per iteration over the repetitions (the
+// machine may be busy with other work; CPU time and the median keep the ratios steady).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            NanosecondsPerSweep[run.benchmark_name()] =
-                run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            std::string name = run.run_name.str();
+            if (size_t options = name.find("/min_time:"); options != std::string::npos)
+                name.resize(options);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((!median && !single) || run.iterations == 0) continue;
+            NanosecondsPerSweep[name] =
+                run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             auto nodes = run.counters.find("nodes");
-            if (nodes != run.counters.end()) Nodes[run.benchmark_name()] = nodes->second.value;
+            if (nodes != run.counters.end()) Nodes[name] = nodes->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -211,11 +217,14 @@ void PrintTable(const RecordingReporter& reporter) {
 int main(int argc, char** argv) {
     if (!ContendersAgree()) return 1;
     for (const Formula& formula : Formulas) {
-        benchmark::RegisterBenchmark((std::string("ours/") + formula.Ours).c_str(), Ours, formula);
-        benchmark::RegisterBenchmark((std::string("native/") + formula.Ours).c_str(), Native,
-                                     formula);
-        benchmark::RegisterBenchmark((std::string("muparser/") + formula.Ours).c_str(), MuParser,
-                                     formula);
+        using Runner = void (*)(benchmark::State&, const Formula&);
+        const std::pair<const char*, Runner> contenders[] = {
+            {"ours/", Ours}, {"native/", Native}, {"muparser/", MuParser}};
+        for (const auto& [who, run] : contenders)
+            benchmark::RegisterBenchmark((who + std::string(formula.Ours)).c_str(), run, formula)
+                ->Repetitions(5)
+                ->DisplayAggregatesOnly(true)
+                ->MinTime(0.05);
     }
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;

@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr long double HalfPi = 1.57079632679489661926L;
-constexpr long double TwoPow63 = 9223372036854775808.0L;
-
 inline long double L(const TExprNode* node) {
     return *node->Left;
 }
@@ -52,100 +49,52 @@ void FourthPower(TExprNode* n) {
     *n->Result = (x * x) * (x * x);
 }
 
-// One-argument functions.
-void Sin(TExprNode* n) {
-    long double x = L(n);
-    *n->Result = std::fabs(x) >= TwoPow63 ? 0 : std::sin(x);
-}
-void Cos(TExprNode* n) {
-    long double x = L(n);
-    *n->Result = std::fabs(x) >= TwoPow63 ? 0 : std::cos(x);
-}
-void Tg(TExprNode* n) {
-    *n->Result = std::tan(L(n));
-}
-void Ctg(TExprNode* n) {
-    if (L(n) == 0)
-        n->Error = 1;
+// The function routines: the value functions applied to the node's cells.
+template <bool (*Value)(long double, long double&)> void OneArgument(TExprNode* n) {
+    long double result = 0;
+    if (Value(L(n), result))
+        *n->Result = result;
     else
-        *n->Result = 1 / std::tan(L(n));
-}
-void Sinh(TExprNode* n) {
-    *n->Result = (std::exp(L(n)) - std::exp(-L(n))) * 0.5L;
-}
-void Cosh(TExprNode* n) {
-    *n->Result = (std::exp(L(n)) + std::exp(-L(n))) * 0.5L;
-}
-void ArcSin(TExprNode* n) {
-    long double x = L(n);
-    if (std::fabs(x) > 1)
         n->Error = 1;
-    else
-        *n->Result = std::atan2(x, std::sqrt(1 - x * x));
-}
-void ArcCos(TExprNode* n) {
-    long double x = L(n);
-    if (std::fabs(x) > 1)
-        n->Error = 1;
-    else
-        *n->Result = std::atan2(std::sqrt(1 - x * x), x);
-}
-void ArcTg(TExprNode* n) {
-    *n->Result = std::atan(L(n));
-}
-void ArcCtg(TExprNode* n) {
-    *n->Result = HalfPi - std::atan(L(n));
-}
-void Ln(TExprNode* n) {
-    if (L(n) <= 0)
-        n->Error = 1;
-    else
-        *n->Result = std::log(L(n));
-}
-void Lg(TExprNode* n) {
-    if (L(n) <= 0)
-        n->Error = 1;
-    else
-        *n->Result = std::log10(L(n));
-}
-void Log2(TExprNode* n) {
-    if (L(n) <= 0)
-        n->Error = 1;
-    else
-        *n->Result = std::log2(L(n));
-}
-void Sqrt(TExprNode* n) {
-    if (L(n) < 0)
-        n->Error = 1;
-    else
-        *n->Result = std::sqrt(L(n));
-}
-void Abs(TExprNode* n) {
-    *n->Result = std::fabs(L(n));
 }
 
-// Two-argument functions.
-void Log(TExprNode* n) {
-    if (L(n) <= 0 || R(n) <= 0)
-        n->Error = 1;
+template <bool (*Value)(long double, long double, long double&)> void TwoArguments(TExprNode* n) {
+    long double result = 0;
+    if (Value(L(n), R(n), result))
+        *n->Result = result;
     else
-        *n->Result = std::log2(R(n)) / std::log2(L(n));
+        n->Error = 1;
 }
 
 } // namespace
 
+namespace F = FunctionValue;
+
 const TFunctionEntry OneArgumentFunctions[16] = {
-    {"SIN", Sin},     {"COS", Cos},       {"TG", Tg},         {"CTG", Ctg},
-    {"SINH", Sinh},   {"COSH", Cosh},     {"ARCSIN", ArcSin}, {"ARCCOS", ArcCos},
-    {"ARCTG", ArcTg}, {"ARCCTG", ArcCtg}, {"LN", Ln},         {"LG", Lg},
-    {"LOG2", Log2},   {"SQR", Square},    {"SQRT", Sqrt},     {"ABS", Abs},
+    {"SIN", OneArgument<F::Sin>},       {"COS", OneArgument<F::Cos>},
+    {"TG", OneArgument<F::Tg>},         {"CTG", OneArgument<F::Ctg>},
+    {"SINH", OneArgument<F::Sinh>},     {"COSH", OneArgument<F::Cosh>},
+    {"ARCSIN", OneArgument<F::ArcSin>}, {"ARCCOS", OneArgument<F::ArcCos>},
+    {"ARCTG", OneArgument<F::ArcTg>},   {"ARCCTG", OneArgument<F::ArcCtg>},
+    {"LN", OneArgument<F::Ln>},         {"LG", OneArgument<F::Lg>},
+    {"LOG2", OneArgument<F::Log2>},     {"SQR", Square},
+    {"SQRT", OneArgument<F::Sqrt>},     {"ABS", OneArgument<F::Abs>},
 };
 
 const TFunctionEntry TwoArgumentFunctions[3] = {
     {"POWER", Power},
     {"INTPOWER", IntegerPower},
-    {"LOG", Log},
+    {"LOG", TwoArguments<F::Log>},
 };
+
+TFunctionId FunctionIdOf(TNodeOperation operation) {
+    for (int i = 0; i < 16; ++i)
+        if (OneArgumentFunctions[i].Operation == operation) return static_cast<TFunctionId>(i);
+    for (int i = 0; i < 3; ++i)
+        if (TwoArgumentFunctions[i].Operation == operation)
+            return static_cast<TFunctionId>(fnPower + i);
+    return fnNone;
+}
 
 TNodeOperation KindOperation(uint8_t kind) {
     static const TNodeOperation routines[12] = {

@@ -10,11 +10,39 @@
 // the function kinds, whose routine comes with the function's name.
 TNodeOperation KindOperation(uint8_t kind);
 
+// The functions of the formula language, in the order of the tables below.
+enum TFunctionId : uint8_t {
+    fnSin,
+    fnCos,
+    fnTg,
+    fnCtg,
+    fnSinh,
+    fnCosh,
+    fnArcSin,
+    fnArcCos,
+    fnArcTg,
+    fnArcCtg,
+    fnLn,
+    fnLg,
+    fnLog2,
+    fnSqr,
+    fnSqrt,
+    fnAbs, // one argument
+    fnPower,
+    fnIntPower,
+    fnLog, // two arguments
+    fnCount,
+    fnNone = 255,
+};
+
 // A function of the formula language and its routine.
 struct TFunctionEntry {
     const char* Name;
     TNodeOperation Operation;
 };
+
+// The id of a function routine of the tables below; fnNone for any other routine.
+TFunctionId FunctionIdOf(TNodeOperation operation);
 
 // SIN, COS, TG, CTG, SINH, COSH, ARCSIN, ARCCOS, ARCTG, ARCCTG, LN, LG, LOG2, SQR, SQRT, ABS.
 extern const TFunctionEntry OneArgumentFunctions[16];
@@ -59,3 +87,98 @@ inline bool PowerValue(long double base, long double e, long double& result) {
         result = std::exp(e * std::log(base));
     return true;
 }
+
+constexpr long double HalfPi = 1.57079632679489661926L;
+
+// The values of the functions. Each returns false on a domain error (then `result` is left
+// alone) and otherwise sets `result`.
+namespace FunctionValue {
+
+constexpr long double TwoPow63 = 9223372036854775808.0L;
+
+inline bool Sin(long double x, long double& result) {
+    result = std::fabs(x) >= TwoPow63 ? 0 : std::sin(x);
+    return true;
+}
+inline bool Cos(long double x, long double& result) {
+    result = std::fabs(x) >= TwoPow63 ? 0 : std::cos(x);
+    return true;
+}
+inline bool Tg(long double x, long double& result) {
+    result = std::tan(x);
+    return true;
+}
+inline bool Ctg(long double x, long double& result) {
+    if (x == 0) return false;
+    result = 1 / std::tan(x);
+    return true;
+}
+inline bool Sinh(long double x, long double& result) {
+    result = (std::exp(x) - std::exp(-x)) * 0.5L;
+    return true;
+}
+inline bool Cosh(long double x, long double& result) {
+    result = (std::exp(x) + std::exp(-x)) * 0.5L;
+    return true;
+}
+inline bool ArcSin(long double x, long double& result) {
+    if (std::fabs(x) > 1) return false;
+    result = std::atan2(x, std::sqrt(1 - x * x));
+    return true;
+}
+inline bool ArcCos(long double x, long double& result) {
+    if (std::fabs(x) > 1) return false;
+    result = std::atan2(std::sqrt(1 - x * x), x);
+    return true;
+}
+inline bool ArcTg(long double x, long double& result) {
+    result = std::atan(x);
+    return true;
+}
+inline bool ArcCtg(long double x, long double& result) {
+    result = HalfPi - std::atan(x);
+    return true;
+}
+inline bool Ln(long double x, long double& result) {
+    if (x <= 0) return false;
+    result = std::log(x);
+    return true;
+}
+inline bool Lg(long double x, long double& result) {
+    if (x <= 0) return false;
+    result = std::log10(x);
+    return true;
+}
+inline bool Log2(long double x, long double& result) {
+    if (x <= 0) return false;
+    result = std::log2(x);
+    return true;
+}
+inline bool Sqr(long double x, long double& result) {
+    result = x * x;
+    return true;
+}
+inline bool Sqrt(long double x, long double& result) {
+    if (x < 0) return false;
+    result = std::sqrt(x);
+    return true;
+}
+inline bool Abs(long double x, long double& result) {
+    result = std::fabs(x);
+    return true;
+}
+inline bool Power(long double x, long double y, long double& result) {
+    return PowerValue(x, y, result);
+}
+inline bool IntPower(long double x, long double y, long double& result) {
+    result = ::IntPower(x, IntPowerExponent(y));
+    return true;
+}
+// The logarithm of y to the base x.
+inline bool Log(long double x, long double y, long double& result) {
+    if (x <= 0 || y <= 0) return false;
+    result = std::log2(y) / std::log2(x);
+    return true;
+}
+
+} // namespace FunctionValue
