@@ -92,7 +92,16 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         Canvas.LineTo(W - StripSeparatorFromRight, H - 1);
         R.Bottom = H - StripHeight + 1;
     }
+    // A single outer frame is a rectangle whose inside the background brush paints again;
+    // of what is drawn so far only the strip's top line lies inside, so only that row is
+    // painted again instead of the whole picture.
+    Canvas.SetBrushStyle(bsClear);
+    const TRect frameInside = MakeRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
     DrawBorder(Canvas, Look.BorderStyle, Look.ColorBorder, R);
+    Canvas.SetBrushStyle(bsSolid);
+    if (Look.BorderStyle == bstSingle && Look.ShowCoords)
+        Canvas.FillRect(
+            Intersect(frameInside, MakeRect(0, H - StripHeight, W, H - StripHeight + 1)));
     // The plot-area frame shares the outer frame's top and right lines.
     R.Top -= 1;
     R.Right += 1;

@@ -8,10 +8,11 @@
 
 int64_t RoundLimited(long double v, int64_t Limit) {
     if (std::isnan(v)) return 0;
-    const long double r = std::nearbyint(v);
-    if (r >= static_cast<long double>(Limit)) return Limit;
-    if (r <= -static_cast<long double>(Limit)) return -Limit;
-    return static_cast<int64_t>(r);
+    if (v >= static_cast<long double>(Limit)) return Limit;
+    if (v <= -static_cast<long double>(Limit)) return -Limit;
+    // llrint rounds in the current mode, to nearest with ties to even, in one x87 instruction;
+    // nearbyint would save and restore the floating-point environment on every call.
+    return std::clamp<int64_t>(std::llrint(v), -Limit, Limit);
 }
 
 int64_t TruncLimited(long double v, int64_t Limit) {

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -114,7 +115,32 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
         steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     }
     if (FBits && mode == pmCopy && !dotted) {
-        // The hot path of curves and grid lines.
+        // The hot path of curves and grid lines; straight lines of the grid first.
+        if (y0 == y1 && x0 != x1) {
+            const int64_t from = x0 < x1 ? x0 : int64_t(x1) + 1;
+            const int64_t to = x0 < x1 ? int64_t(x1) : int64_t(x0) + 1; // exclusive
+            if (y0 >= FClip.Top && y0 < FClip.Bottom) {
+                const int left = static_cast<int>(std::max<int64_t>(from, FClip.Left));
+                const int right = static_cast<int>(std::min<int64_t>(to, FClip.Right));
+                QRgb* line = reinterpret_cast<QRgb*>(FBits + y0 * FBytesPerLine);
+                if (left < right) std::fill(line + left, line + right, rgb);
+            }
+            FDotPhase = phase + steps;
+            return;
+        }
+        if (x0 == x1 && y0 != y1) {
+            const int64_t from = y0 < y1 ? y0 : int64_t(y1) + 1;
+            const int64_t to = y0 < y1 ? int64_t(y1) : int64_t(y0) + 1; // exclusive
+            if (x0 >= FClip.Left && x0 < FClip.Right) {
+                const int top = static_cast<int>(std::max<int64_t>(from, FClip.Top));
+                const int bottom = static_cast<int>(std::min<int64_t>(to, FClip.Bottom));
+                uchar* at = FBits + top * FBytesPerLine + x0 * qsizetype(sizeof(QRgb));
+                for (int y = top; y < bottom; ++y, at += FBytesPerLine)
+                    *reinterpret_cast<QRgb*>(at) = rgb;
+            }
+            FDotPhase = phase + steps;
+            return;
+        }
         uchar* const bits = FBits;
         const qsizetype stride = FBytesPerLine;
         RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb](int x, int y, int64_t) {
@@ -166,10 +192,12 @@ void TCanvas::FillRect(const TRect& rect) {
     const TRect r = Intersect(rect, FClip);
     if (r.Empty()) return;
     if (FBits) {
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine);
-            std::fill(line + r.Left, line + r.Right, FBrushRgb);
-        }
+        // One row by hand, the others copied from it (memcpy is far faster than a pixel loop).
+        QRgb* first = reinterpret_cast<QRgb*>(FBits + r.Top * FBytesPerLine) + r.Left;
+        std::fill(first, first + r.Width(), FBrushRgb);
+        const size_t bytes = static_cast<size_t>(r.Width()) * sizeof(QRgb);
+        for (int y = r.Top + 1; y < r.Bottom; ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine) + r.Left, first, bytes);
         return;
     }
     FlushPoints();

@@ -40,9 +40,13 @@ void RasterLine(int x0, int y0, int x1, int y1, const TRect& clip, Plot&& plot) 
     if (first >= last) return;
 
     // Minor offset of step i: floor((2 i aMin + n) / 2n), kept incrementally from `first` on.
-    const __int128 start = __int128(2) * first * aMin + n;
-    int64_t offset = static_cast<int64_t>(start / (2 * n));
-    int64_t error = static_cast<int64_t>(start % (2 * n));
+    int64_t offset = 0;
+    int64_t error = n;
+    if (first > 0) {
+        const __int128 start = __int128(2) * first * aMin + n;
+        offset = static_cast<int64_t>(start / (2 * n));
+        error = static_cast<int64_t>(start % (2 * n));
+    }
     for (int64_t i = first; i < last; ++i) {
         const int64_t minor = minorStart + minorSign * offset;
         if (minor >= minorLo && minor < minorHi) {

@@ -1,0 +1,263 @@
+// The canvas keeps the drawing conventions of the Windows graphics interface on any surface.
+#include "platform/qt/Canvas.h"
+#include "platform/qt/LineRaster.h"
+#include "platform/qt/Resources.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <gtest/gtest.h>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QGuiApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_platform_qt";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+constexpr TCanvasColor Red = 0x0000FF;  // 0x00BBGGRR
+constexpr TCanvasColor Blue = 0xFF0000; // 0x00BBGGRR
+
+QImage WhiteImage(int w, int h, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(w, h, format);
+    image.fill(Qt::white);
+    return image;
+}
+
+std::set<std::pair<int, int>> PixelsOf(const QImage& image, QRgb rgb) {
+    std::set<std::pair<int, int>> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF)) pixels.insert({x, y});
+    return pixels;
+}
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { App(); }
+};
+
+TEST_F(CanvasTest, ColourValuesAreRedInTheLowByte) {
+    EXPECT_EQ(CanvasRgb(Red), qRgb(255, 0, 0));
+    EXPECT_EQ(CanvasRgb(Blue), qRgb(0, 0, 255));
+    EXPECT_EQ(CanvasRgb(14739688), qRgb(0xE8, 0xE8, 0xE0));
+    EXPECT_EQ(ColorValueOf(qRgb(0xE8, 0xE8, 0xE0)), 14739688u);
+    EXPECT_EQ(CanvasRgb(clBtnHighlight),
+              QGuiApplication::palette().color(QPalette::Active, QPalette::Light).rgb());
+    EXPECT_EQ(CanvasRgb(clBtnShadow),
+              QGuiApplication::palette().color(QPalette::Active, QPalette::Dark).rgb());
+}
+
+TEST_F(CanvasTest, LinesStopOnePixelShortOfTheirEnd) {
+    QImage image = WhiteImage(12, 10);
+    {
+        TCanvas canvas(image);
+        canvas.SetPenColor(Red);
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(6, 1); // 1 … 5 of row 1
+        canvas.LineTo(6, 4); // rows 1 … 3 of column 6
+        canvas.MoveTo(9, 9);
+        canvas.LineTo(9, 9); // nothing
+    }
+    const std::set<std::pair<int, int>> expected = {{1, 1}, {2, 1}, {3, 1}, {4, 1},
+                                                    {5, 1}, {6, 1}, {6, 2}, {6, 3}};
+    EXPECT_EQ(PixelsOf(image, qRgb(255, 0, 0)), expected);
+}
+
+TEST_F(CanvasTest, DiagonalLinesStepOnePixelAlongTheLongerAxis) {
+    // From (0, 0) to (8, 2): half a pixel rounds away from the start.
+    std::vector<std::pair<int, int>> pixels;
+    RasterLine(0, 0, 8, 2, MakeRect(0, 0, 100, 100), [&](int x, int y, int64_t) {
+        pixels.push_back({x, y});
+    });
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {2, 1}, {3, 1},
+                                                       {4, 1}, {5, 1}, {6, 2}, {7, 2}};
+    EXPECT_EQ(pixels, expected);
+    // The same line backwards covers its own start and leaves out (0, 0).
+    pixels.clear();
+    RasterLine(8, 2, 0, 0, MakeRect(0, 0, 100, 100), [&](int x, int y, int64_t) {
+        pixels.push_back({x, y});
+    });
+    ASSERT_EQ(pixels.size(), 8u);
+    EXPECT_EQ(pixels.front(), std::make_pair(8, 2));
+    EXPECT_EQ(pixels.back(), std::make_pair(1, 0));
+}
+
+TEST_F(CanvasTest, HugeLinesCostOnlyTheirVisiblePart) {
+    // A curve point limited to the extreme row must not walk two billion pixels.
+    std::vector<std::pair<int, int>> pixels;
+    const TRect clip = MakeRect(0, 0, 50, 40);
+    RasterLine(10, 20, 11, -2147483647, clip, [&](int x, int y, int64_t) {
+        pixels.push_back({x, y});
+    });
+    ASSERT_EQ(pixels.size(), 21u); // rows 20 … 0
+    for (const auto& [x, y] : pixels) {
+        EXPECT_EQ(x, 10);
+        EXPECT_TRUE(clip.Contains(x, y));
+    }
+    pixels.clear();
+    RasterLine(-2147483647, 2147483647, 2147483647, -2147483647, clip, [&](int x, int y, int64_t) {
+        pixels.push_back({x, y});
+    });
+    for (const auto& [x, y] : pixels)
+        EXPECT_TRUE(clip.Contains(x, y));
+    EXPECT_FALSE(pixels.empty());
+}
+
+TEST_F(CanvasTest, RectanglesLeaveOutTheirRightAndBottomEdges) {
+    QImage image = WhiteImage(10, 10);
+    {
+        TCanvas canvas(image);
+        canvas.SetBrushColor(Blue);
+        canvas.FillRect(MakeRect(1, 1, 4, 3)); // columns 1 … 3, rows 1 … 2
+        canvas.SetPenColor(Red);
+        canvas.SetBrushStyle(bsClear);
+        canvas.Rectangle(MakeRect(5, 5, 9, 8)); // frame of columns 5 … 8, rows 5 … 7
+    }
+    EXPECT_EQ(PixelsOf(image, qRgb(0, 0, 255)).size(), 6u);
+    EXPECT_EQ(image.pixel(3, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(4, 2), qRgb(255, 255, 255));
+    const auto frame = PixelsOf(image, qRgb(255, 0, 0));
+    EXPECT_EQ(frame.size(), 10u);
+    EXPECT_TRUE(frame.count({8, 7}) && frame.count({5, 5}) && frame.count({8, 5}));
+    EXPECT_FALSE(frame.count({9, 8}) || frame.count({6, 6}));
+}
+
+TEST_F(CanvasTest, SolidRectangleFillsItsInsideWithTheBrush) {
+    QImage image = WhiteImage(6, 6);
+    {
+        TCanvas canvas(image);
+        canvas.SetPenColor(Red);
+        canvas.SetBrushColor(Blue);
+        canvas.Rectangle(MakeRect(0, 0, 5, 5));
+    }
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(4, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST_F(CanvasTest, ClipRectangleKeepsEverythingInside) {
+    QImage image = WhiteImage(20, 20);
+    {
+        TCanvas canvas(image);
+        canvas.SetClipRect(MakeRect(5, 5, 10, 10));
+        canvas.SetPenColor(Red);
+        canvas.MoveTo(0, 7);
+        canvas.LineTo(20, 7);
+        canvas.SetBrushColor(Blue);
+        canvas.FillRect(MakeRect(0, 0, 7, 7));
+        canvas.SetPixel(12, 12, Red);
+        TFont font = MakeFontPoints(QStringLiteral("MS Serif"), 10, Red);
+        canvas.SetFont(font);
+        canvas.TextOut(0, 0, QStringLiteral("WWWW"));
+    }
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (!MakeRect(5, 5, 10, 10).Contains(x, y)) {
+                EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
+    EXPECT_EQ(image.pixel(9, 7), qRgb(255, 0, 0));
+}
+
+TEST_F(CanvasTest, InvertingPenRestoresThePictureWhenDrawnTwice) {
+    QImage image = WhiteImage(30, 30);
+    {
+        TCanvas canvas(image);
+        canvas.SetBrushColor(Blue);
+        canvas.FillRect(MakeRect(0, 0, 15, 30));
+    }
+    const QImage before = image.copy();
+    {
+        TCanvas canvas(image);
+        canvas.SetPenMode(pmNot);
+        canvas.SetPenStyle(psDot);
+        canvas.SetBrushStyle(bsClear);
+        canvas.Rectangle(MakeRect(3, 3, 25, 20));
+    }
+    EXPECT_NE(image, before);
+    EXPECT_EQ(image.pixel(3, 3), qRgb(255, 255, 0)); // blue inverted
+    EXPECT_EQ(image.pixel(4, 3), qRgb(0, 0, 255));   // the dot pattern skips every other pixel
+    {
+        TCanvas canvas(image);
+        canvas.SetPenMode(pmNot);
+        canvas.SetPenStyle(psDot);
+        canvas.SetBrushStyle(bsClear);
+        canvas.Rectangle(MakeRect(3, 3, 25, 20));
+    }
+    EXPECT_EQ(image, before);
+}
+
+TEST_F(CanvasTest, TextHasATransparentBackgroundAndTheFontColour) {
+    QImage image = WhiteImage(80, 30);
+    {
+        TCanvas canvas(image);
+        canvas.SetBrushColor(Blue);
+        canvas.FillRect(MakeRect(0, 0, 80, 30));
+        canvas.SetBrushColor(0x00FF00);
+        canvas.SetFont(MakeFontPoints(QStringLiteral("MS Serif"), 10, Red));
+        canvas.TextOut(5, 5, QStringLiteral("8,5"));
+    }
+    const auto red = PixelsOf(image, qRgb(255, 0, 0));
+    EXPECT_FALSE(red.empty());
+    EXPECT_TRUE(PixelsOf(image, qRgb(0, 255, 0)).empty());
+    // No antialiasing: only the background and the font colour.
+    EXPECT_EQ(red.size() + PixelsOf(image, qRgb(0, 0, 255)).size(), 80u * 30u);
+    // The text cell's top-left corner is (5, 5).
+    for (const auto& [x, y] : red) {
+        EXPECT_GE(x, 5);
+        EXPECT_GE(y, 5);
+    }
+}
+
+TEST_F(CanvasTest, PainterSurfacesGetTheSamePixels) {
+    // The same drawing on a 32-bit image (pixels written directly) and on a 24-bit one
+    // (through QPainter).
+    auto draw = [](TCanvas& canvas) {
+        canvas.SetBrushColor(14739688);
+        canvas.FillRect(MakeRect(0, 0, 60, 40));
+        canvas.SetPenColor(Red);
+        canvas.MoveTo(2, 3);
+        canvas.LineTo(50, 31);
+        canvas.LineTo(7, 38);
+        canvas.SetClipRect(MakeRect(10, 10, 40, 30));
+        canvas.SetPenColor(Blue);
+        canvas.MoveTo(0, 25);
+        canvas.LineTo(59, 12);
+        canvas.ClearClipRect();
+        canvas.SetPenMode(pmNot);
+        canvas.SetPenStyle(psDot);
+        canvas.SetBrushStyle(bsClear);
+        canvas.Rectangle(MakeRect(5, 5, 30, 35));
+        canvas.SetPenMode(pmCopy);
+        canvas.SetPenStyle(psSolid);
+        canvas.SetPixel(59, 39, Blue);
+        canvas.Draw(40, 2, WarningPicture(), 0xFFFFFF);
+    };
+    QImage direct = WhiteImage(60, 40);
+    QImage painted = WhiteImage(60, 40, QImage::Format_RGB888);
+    {
+        TCanvas canvas(direct);
+        draw(canvas);
+    }
+    {
+        TCanvas canvas(painted);
+        draw(canvas);
+    }
+    EXPECT_EQ(direct, painted.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(CanvasTest, WarningPictureIsThirteenSquareOnWhite) {
+    const QImage warning = WarningPicture();
+    ASSERT_EQ(warning.size(), QSize(13, 13));
+    EXPECT_EQ(warning.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(warning.pixel(12, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(warning.pixel(6, 4), qRgb(0, 0, 0)); // the stroke of the exclamation mark
+}
+
+} // namespace
