@@ -1,16 +1,19 @@
 // The graph under the mouse: zooming by click and selection, zooming out, panning, the wheel,
 // the coordinates strip, the function hint, and mouse presses during an animation.
 #include "graph/CoordsText.h"
+#include "graph/CursorDepth.h"
 #include "graph/Graph.h"
 #include "graph/GraphOverlay.h"
 #include "graph/HintForm.h"
 #include "graph/MainGraphSettings.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
+#include "platform/qt/Font.h"
 #include "platform/qt/SystemColors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -297,6 +300,30 @@ TEST_F(GraphMouseTest, StripNamesTheFunctionAfterAnAnimatedZoom) {
         << Graph->MouseOverlay().Strip().Coords.toStdString();
 }
 
+// The swatch stands 11 pixels left of the name, whose right end is 253 pixels from the right.
+TEST_F(GraphMouseTest, StripSwatchStandsLeftOfTheName) {
+    TFunction& f = Graph->Series().Add();
+    f.SetColor(0xFF0000); // blue
+    f.SetFormula(0, "0*x+1");
+    Graph->Paint();
+    Hover(Graph->WorldToPixel(0, 1));
+    ASSERT_TRUE(Graph->MouseOverlay().Strip().HasFunction);
+    TFont font;
+    font.Name = QStringLiteral("Verdana");
+    font.PixelHeight = 11;
+    const int n = QFontMetrics(font.QtFont()).horizontalAdvance(QStringLiteral("0*x+1"));
+    const QImage shown = Graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int W = 600, H = 400;
+    // Frame (W − 267 − n, H − 15)–(W − 256 − n, H − 4) in black, filled with the colour.
+    EXPECT_EQ(shown.pixel(W - 267 - n, H - 15), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(W - 257 - n, H - 5), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(W - 262 - n, H - 10), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(W - 268 - n, H - 10), CanvasRgb(Graph->ColorBg()));
+    EXPECT_EQ(shown.pixel(W - 256 - n, H - 10), CanvasRgb(Graph->ColorBg()));
+    // The separator between name and coordinates.
+    EXPECT_EQ(shown.pixel(W - 251, H - 10), qRgb(0, 0, 0));
+}
+
 TEST_F(GraphMouseTest, LongFunctionNameIsCutInTheStrip) {
     const std::string formula = "x+0*sin(x)+0*cos(x)+0*sin(x)+0*cos(x)+0";
     ASSERT_EQ(formula.size(), 39u);
@@ -316,6 +343,7 @@ TEST_F(GraphMouseTest, LongFunctionNameIsCutInTheStrip) {
 }
 
 TEST_F(GraphMouseTest, FunctionHintLivesWhileTheButtonIsHeld) {
+    const char sep = DecimalSeparator();
     Graph->SetMouseFuncHint(maShift);
     TFunction& f = Graph->Series().Add();
     f.SetFormula(0, "x");
@@ -326,13 +354,97 @@ TEST_F(GraphMouseTest, FunctionHintLivesWhileTheButtonIsHeld) {
     ASSERT_TRUE(hint.isVisible());
     EXPECT_TRUE(hint.ShowFunc);
     EXPECT_EQ(hint.FuncText, QStringLiteral("x"));
-    EXPECT_GT(hint.y(), Graph->mapToGlobal(origin).y());
+    // Five pixels below the visible part of the cursor.
+    EXPECT_EQ(hint.pos(), Graph->mapToGlobal(origin) + QPoint(0, CursorDepth(Graph->cursor()) + 5));
+    EXPECT_EQ(hint.XText.toStdString(), HintNumberText(Graph->PixelToWorldX(origin.x()), sep));
     Drag(origin + QPoint(30, 0));
     EXPECT_FALSE(hint.ShowFunc);
+    EXPECT_EQ(hint.pos(), Graph->mapToGlobal(origin + QPoint(30, 0)) +
+                              QPoint(0, CursorDepth(Graph->cursor()) + 5));
     EXPECT_EQ(Graph->View(), Start); // no selection, no zoom
     Release(Qt::LeftButton, origin + QPoint(30, 0), Qt::ShiftModifier);
     EXPECT_FALSE(hint.isVisible());
     EXPECT_EQ(Graph->View(), Start);
+}
+
+TEST_F(GraphMouseTest, FunctionHintLeavingThePlotAreaHidesItUntilTheRelease) {
+    Graph->SetMouseFuncHint(maCtrl);
+    Press(Qt::LeftButton, Centre(), Qt::ControlModifier);
+    const TGHintForm& hint = Graph->FuncHint();
+    ASSERT_TRUE(hint.isVisible());
+    Drag(QPoint(Plot.Left - 10, 100));
+    EXPECT_FALSE(hint.isVisible());
+    Drag(Centre()); // back inside: it stays hidden while the button is held
+    EXPECT_FALSE(hint.isVisible());
+    Release(Qt::LeftButton, Centre(), Qt::ControlModifier);
+    EXPECT_FALSE(hint.isVisible());
+    // The capture is over: presses work again.
+    Press(Qt::LeftButton, Centre());
+    Release(Qt::LeftButton, Centre());
+    EXPECT_NEAR(double(Width(Graph->View())), double(Width(Start) / 2), 1e-12);
+}
+
+// Which press with which keys zooms in (a left click selecting), zooms out (a click of the
+// zoom-out action) or does nothing, for the settings of the zoom and pan actions.
+TEST_F(GraphMouseTest, MouseActionsMatchButtonsAndKeys) {
+    enum TEffect { None, In, Out };
+    struct Case {
+        TMouseAction Zoom, Pan;
+        Qt::MouseButton Button;
+        Qt::KeyboardModifiers Keys;
+        TEffect Effect;
+    };
+    const Case cases[] = {
+        {maRight, maRight, Qt::RightButton, {}, Out},
+        {maRight, maRight, Qt::LeftButton, {}, In},
+        {maRight, maRight, Qt::MiddleButton, {}, None},
+        {maCtrl, maNone, Qt::LeftButton, Qt::ControlModifier, Out},
+        {maCtrl, maNone, Qt::LeftButton, {}, In},
+        {maCtrl, maNone, Qt::RightButton, {}, None},
+        {maAlt, maRight, Qt::LeftButton, Qt::AltModifier, Out},
+        {maShift, maRight, Qt::LeftButton, Qt::ShiftModifier, Out},
+        {maShift, maRight, Qt::LeftButton, Qt::ControlModifier, In},
+        {maNone, maRight, Qt::LeftButton, {}, None},  // no zoom tool: no selection either
+        {maNone, maRight, Qt::RightButton, {}, None}, // a pan click does not zoom
+        {maNone, maShift, Qt::LeftButton, Qt::ShiftModifier, None},
+    };
+    Graph->SetMouseFuncHint(maNone);
+    const long double w = Width(Start);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << int(c.Zoom) << " pan " << int(c.Pan)
+                                        << " button " << int(c.Button) << " keys " << int(c.Keys));
+        Graph->SetView(Start);
+        Graph->SetMouseZoom(c.Zoom);
+        Graph->SetMousePan(c.Pan);
+        Press(c.Button, Centre(), c.Keys);
+        Release(c.Button, Centre(), c.Keys);
+        const long double now = Width(Graph->View());
+        EXPECT_NEAR(double(now),
+                    double(c.Effect == In    ? w / 2
+                           : c.Effect == Out ? 2 * w
+                                             : w),
+                    1e-12);
+    }
+}
+
+TEST_F(GraphMouseTest, MissedReleaseEndsPanning) {
+    Press(Qt::RightButton, QPoint(200, 150));
+    Drag(QPoint(205, 150));
+    Drag(QPoint(210, 150));
+    Drag(QPoint(220, 150));
+    const TViewRect panned = Graph->View();
+    ASSERT_NE(panned, Start);
+    // The release happens over another window and never reaches the graph; the next move
+    // sees no button held.
+    QWidget elsewhere;
+    QTest::mouseRelease(&elsewhere, Qt::RightButton);
+    Hover(QPoint(260, 170));
+    Hover(QPoint(300, 190));
+    EXPECT_EQ(Graph->View(), panned);
+    // A new press works as usual.
+    Press(Qt::LeftButton, Centre());
+    Release(Qt::LeftButton, Centre());
+    EXPECT_NEAR(double(Width(Graph->View())), double(Width(Start) / 2), 1e-12);
 }
 
 TEST_F(GraphMouseTest, WheelZoomsAboutThePointUnderTheCursor) {
