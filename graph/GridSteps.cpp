@@ -65,6 +65,8 @@ std::string AxisNumberText(long double v, int FracPartLen, char Separator) {
     int significant = decimals;
     if (v != 0 && std::isfinite(v)) {
         const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+        // More than 16 digits before the separator: exponent form, as fixed-point gives up.
+        if (exponent >= 16) return FormatGeneral(v, 16, Separator);
         significant = std::max(0, std::min(decimals, 15 - exponent));
     }
     std::string text = FormatFixed(v, significant, Separator);

@@ -21,7 +21,8 @@ long double HorizontalGridStep(int64_t c);
 long double NumberStepX(int64_t d);
 
 // An axis number: fixed-point with FracPartLen + 1 decimals, at most 16 significant digits
-// (further digits written as zeros), the given separator, no sign for a value that shows as 0.
+// (further digits written as zeros), the given separator, no sign for a value that shows as 0;
+// a value of 1e16 or more in exponent form (1E30).
 std::string AxisNumberText(long double v, int FracPartLen, char Separator);
 
 // The sample label whose width is the room for axis numbers: seven '8', ',' and

@@ -2,6 +2,7 @@
 #include "GraphTestSupport.h"
 
 #include "expr/ExprTree.h"
+#include "graph/GridSteps.h"
 #include "graph/ViewArithmetic.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,45 @@ TEST(ViewArithmeticTest, AspectStepWidensOnlyTheShorterSide) {
         AdjustViewRect(r, c.PlotW, c.PlotH, true, c.Aspect);
         EXPECT_EQ(r, c.Out);
     }
+}
+
+TEST(GridStepsTest, StepsFollowTheSpacingOfTextAndLabels) {
+    // 20 pixels per unit, text 13 high, label 60 wide: y step 1, x step 5.
+    EXPECT_EQ(HorizontalGridStep(1538462), 1);
+    EXPECT_EQ(NumberStepX(333333), 5);
+    struct Case {
+        int64_t Scale;
+        long double YStep, XStep;
+    };
+    for (const Case& c :
+         {Case{0, 1e6L, 1e6L}, Case{2, 1e6L, 1e6L}, Case{3, 5e5L, 5e5L}, Case{10, 5e5L, 5e5L},
+          Case{11, 1e5L, 1e5L}, Case{std::numeric_limits<int64_t>::max(), 0, 0}}) {
+        if (c.YStep == 0) {
+            // The search ends for any scale, with a step above zero.
+            EXPECT_GT(HorizontalGridStep(c.Scale), 0);
+            EXPECT_GT(NumberStepX(c.Scale), 0);
+            continue;
+        }
+        EXPECT_EQ(HorizontalGridStep(c.Scale), c.YStep) << c.Scale;
+        EXPECT_EQ(NumberStepX(c.Scale), c.XStep) << c.Scale;
+    }
+}
+
+TEST(GridStepsTest, AxisNumbers) {
+    struct Case {
+        long double Value;
+        int FracPartLen;
+        char Separator;
+        const char* Text;
+    };
+    for (const Case& c :
+         {Case{-2.5L, 0, ',', "-2,5"}, Case{10, 0, ',', "10,0"}, Case{0.1L + 0.2L, 0, '.', "0.3"},
+          Case{-1e-17L, 0, ',', "0,0"}, Case{1.25L, 2, '.', "1.250"},
+          Case{123456789012345.6L, 3, '.', "123456789012345.6000"}, Case{1e30L, 0, '.', "1E30"}}) {
+        EXPECT_EQ(AxisNumberText(c.Value, c.FracPartLen, c.Separator), c.Text);
+    }
+    EXPECT_EQ(SampleLabel(0), "8888888,8");
+    EXPECT_EQ(SampleLabel(2), "8888888,888");
 }
 
 TEST_F(GraphViewTest, NotifyingPropertiesFireOnlyOnChange) {
