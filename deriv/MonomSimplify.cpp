@@ -167,7 +167,7 @@ void TMonomSimplify::AddCall(std::string_view text, int half) {
 
 void TMonomSimplify::AddPower(std::string text, int half) {
     const std::string factor = text;
-    // 1. The exponents from the right: base^E1^...^Ek is base^(E1*...*Ek).
+    // 1. The exponents from the right: base^E1^...^Ek is base^(E1*...*Ek) when E2..Ek are whole.
     std::vector<std::string> exponents; // Ek first
     char op = '\0';
     int p = FindLastMulOp(text, op);
@@ -178,6 +178,17 @@ void TMonomSimplify::AddPower(std::string text, int half) {
         p = FindLastMulOp(text, op);
     }
     if (text.empty()) RaiseUnrecognisedFactor(factor);
+    // (u^a)^b is u^(a*b) only for a whole b. Up to the rightmost exponent after the first one
+    // that is not whole, the chain becomes a bracketed base.
+    for (size_t i = 0; i + 1 < exponents.size(); ++i) {
+        if (IsWholeNumber(exponents[i])) continue;
+        std::string inner = text;
+        for (size_t j = exponents.size(); j-- > i + 1;)
+            inner += "^" + exponents[j];
+        text = "(" + inner + ")";
+        exponents.resize(i + 1);
+        break;
+    }
     int count = static_cast<int>(exponents.size()) - 1;
     std::string exps = JoinBackwards(exponents, "*");
 
