@@ -52,7 +52,9 @@ TGHintForm* TGraph::MakeHintForm() {
 TGraphOverlay* TGraph::MakeOverlay() {
     // The coordinates strip follows the mouse also when no button is held.
     setMouseTracking(true);
-    return new TGraphOverlay(*this, [this] { return FView; });
+    return new TGraphOverlay(*this, [this](const TCoordsStrip& Strip) {
+        return Look.ShowCoords && Strip.View == FView && Strip.Background == Look.ColorBg;
+    });
 }
 
 void TGraph::mousePressEvent(QMouseEvent* Event) {

@@ -26,8 +26,8 @@ QRect StripArea(int W, int H) {
 
 } // namespace
 
-TGraphOverlay::TGraphOverlay(QWidget& Graph, std::function<TViewRect()> CurrentView)
-    : QWidget(&Graph), CurrentView(std::move(CurrentView)) {
+TGraphOverlay::TGraphOverlay(QWidget& Graph, TStripCheck StripCurrent)
+    : QWidget(&Graph), StripCurrent(std::move(StripCurrent)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -77,7 +77,7 @@ void TGraphOverlay::HideStrip() {
 }
 
 void TGraphOverlay::paintEvent(QPaintEvent*) {
-    const bool strip = FStripShown && (!CurrentView || CurrentView() == FStrip.View);
+    const bool strip = FStripShown && (!StripCurrent || StripCurrent(FStrip));
     if (!strip && !FSelectionShown) return;
     QPainter painter(this);
     const int W = width(), H = height();

@@ -24,9 +24,11 @@ struct TCoordsStrip {
 // A child covering the whole graph, transparent for the mouse.
 class TGraphOverlay : public QWidget {
 public:
-    // CurrentView gives the graph's view: a strip read in another view is not shown, as the
-    // graph's repaint after a change of view blanks the strip.
-    TGraphOverlay(QWidget& Graph, std::function<TViewRect()> CurrentView);
+    // StripCurrent tells whether a strip still fits the graph (the same view, background and
+    // strip setting); one that does not is not shown, as the graph's repaint after such a
+    // change blanks the strip.
+    using TStripCheck = std::function<bool(const TCoordsStrip& Strip)>;
+    TGraphOverlay(QWidget& Graph, TStripCheck StripCurrent);
 
     // The dotted frame inverting the picture under it, around the pixels (X1, Y1) … (X2, Y2)
     // given in any order, both corners included.
@@ -54,5 +56,5 @@ private:
     TRect FFrame;
     bool FStripShown = false;
     TCoordsStrip FStrip;
-    std::function<TViewRect()> CurrentView;
+    TStripCheck StripCurrent;
 };

@@ -282,6 +282,12 @@ TEST_F(GraphMouseTest, StripFollowsTheViewUnderTheRestingCursor) {
     EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
     Hover(QPoint(301, 200));
     EXPECT_NE(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
+    // So does a new background, and switching the strip off.
+    Graph->SetColorBg(0xFFFFFF);
+    EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
+    Hover(QPoint(300, 200));
+    Graph->SetShowCoords(false);
+    EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
 }
 
 TEST_F(GraphMouseTest, StripNamesTheFunctionAfterAnAnimatedZoom) {
