@@ -3,10 +3,13 @@
 #include "expr/NodeOperations.h"
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,16 +26,31 @@ enum OperandSource : uint8_t {
     SourceCells = 0,             // both from their cells
     SourceLeftFromPrevious = 1,  // the left one is the previous node's result, still in hand
     SourceRightFromPrevious = 2, // the right one is
+    SourceRightHeld = 3,         // the left one is the previous result, the right one is held
 };
 
-// The walk's opcodes: 6 per kind 0..11 and per known function (operand source x keep), then
-// one for a function routine of some other owner.
-constexpr int FunctionOpcodes = nkFunction * 6;
-constexpr uint8_t ForeignFunctionOpcode = FunctionOpcodes + fnCount * 6;
-static_assert(ForeignFunctionOpcode < 255, "opcodes fit in a byte");
+// Where a node's result goes besides the next node.
+enum ResultTarget : uint8_t {
+    TargetNone = 0, // only the next node uses it (or it is the formula's value)
+    TargetCell = 1, // its cell, for a consumer further on
+    TargetHeld = 2, // the one held register, for a consumer further on
+};
 
-inline uint8_t Opcode(int base, uint8_t source) {
-    return static_cast<uint8_t>(base + source * 2);
+// The walk's opcodes: 12 for each kind 0..11 and each known function (operand source x result
+// target), then one for a function routine of some other owner.
+constexpr int OpcodesPerBase = 12;
+constexpr uint16_t ForeignFunctionOpcode = (int{nkFunction} + int{fnCount}) * OpcodesPerBase;
+
+inline uint16_t Opcode(int base, uint8_t source, uint8_t target) {
+    return static_cast<uint16_t>(base * OpcodesPerBase + source * 3 + target);
+}
+
+// True for a node whose step calls a library function: the x87 registers do not survive the
+// call, so no value is held across it.
+inline bool CallsLibrary(const TExprNode& node, TFunctionId function) {
+    if (node.Kind == nkPower) return true;
+    if (node.Kind != nkFunction && node.Kind != nkFunction2) return false;
+    return function != fnSqr && function != fnSqrt && function != fnAbs && function != fnIntPower;
 }
 
 // The x87 exception flags of the status word: invalid operation, division by zero, overflow.
@@ -59,102 +77,152 @@ inline unsigned short X87Status(long double dependsOn) {
 } // namespace
 
 void PrepareChain(TExprNode* first) {
-    TExprNode* previous = nullptr;
+    std::vector<TExprNode*> chain;
     for (TExprNode* node = first; node != nullptr; node = node->Next) {
         assert((node->Next == nullptr || node->Next == node + 1) && "the chain lies contiguously");
         if (!IsFunctionKind(node->Kind)) node->Operation = KindOperation(node->Kind);
-        const TFunctionId function =
-            IsFunctionKind(node->Kind) ? FunctionIdOf(node->Operation) : fnNone;
-        const bool foreign = IsFunctionKind(node->Kind) && function == fnNone;
-        uint8_t source = SourceCells;
-        if (previous != nullptr && node->Kind >= nkNegate && !foreign) {
-            if (node->Left == previous->Result)
-                source = SourceLeftFromPrevious;
-            else if (node->Right != nullptr && node->Right == previous->Result)
-                source = SourceRightFromPrevious;
-        }
-        if (foreign)
-            node->Hints = ForeignFunctionOpcode;
-        else if (function != fnNone)
-            node->Hints = Opcode(FunctionOpcodes + function * 6, source);
-        else
-            node->Hints = Opcode(node->Kind * 6, source);
-        previous = node;
+        chain.push_back(node);
     }
-    for (TExprNode* node = first; node != nullptr; node = node->Next) {
-        const TExprNode* next = node->Next;
-        bool consumedNext = next != nullptr && next->Hints != ForeignFunctionOpcode &&
-                            (next->Hints % 6) / 2 != SourceCells;
-        // The last result is handed back, not stored: nothing reads it from its cell.
-        if (next != nullptr && !consumedNext && node->Hints != ForeignFunctionOpcode)
-            node->Hints |= 1; // keep the result in its cell
+    const size_t n = chain.size();
+    std::vector<TFunctionId> functions(n, fnNone);
+    std::vector<uint8_t> sources(n, SourceCells);
+    std::vector<uint8_t> targets(n, TargetNone);
+    std::vector<size_t> consumer(n, n); // index of the node that uses the result
+    for (size_t i = 0; i < n; ++i) {
+        TExprNode* node = chain[i];
+        if (IsFunctionKind(node->Kind)) functions[i] = FunctionIdOf(node->Operation);
+        const bool foreign = IsFunctionKind(node->Kind) && functions[i] == fnNone;
+        if (i > 0 && node->Kind >= nkNegate && !foreign) {
+            if (node->Left == chain[i - 1]->Result)
+                sources[i] = SourceLeftFromPrevious;
+            else if (node->Right != nullptr && node->Right == chain[i - 1]->Result)
+                sources[i] = SourceRightFromPrevious;
+        }
+    }
+    // Each result cell has one consumer; find it by the cell's address.
+    {
+        std::vector<std::pair<const long double*, size_t>> producers;
+        for (size_t i = 0; i < n; ++i)
+            producers.emplace_back(chain[i]->Result, i);
+        std::sort(producers.begin(), producers.end());
+        auto producerOf = [&](const long double* cell) -> size_t {
+            auto found = std::lower_bound(producers.begin(), producers.end(),
+                                          std::make_pair(cell, size_t{0}));
+            return found != producers.end() && found->first == cell ? found->second : n;
+        };
+        for (size_t i = 0; i < n; ++i) {
+            if (chain[i]->Left != nullptr)
+                if (size_t p = producerOf(chain[i]->Left); p < n) consumer[p] = i;
+            if (chain[i]->Right != nullptr)
+                if (size_t p = producerOf(chain[i]->Right); p < n) consumer[p] = i;
+        }
+    }
+    // Results used further on go to the held register when it is free for their whole span
+    // and no library call lies in between; otherwise to their cells.
+    size_t heldUntil = 0; // the held register is busy up to this node index
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const size_t c = consumer[i];
+        if (c >= n || c == i + 1) continue; // the next node takes it (or nobody)
+        const bool foreignConsumer = IsFunctionKind(chain[c]->Kind) && functions[c] == fnNone;
+        // Held values enter their consumer as its right operand beside a left one in hand.
+        bool canHold = heldUntil <= i && !foreignConsumer && chain[c]->Right == chain[i]->Result &&
+                       sources[c] == SourceLeftFromPrevious;
+        for (size_t j = i + 1; canHold && j < c; ++j)
+            canHold = !CallsLibrary(*chain[j], functions[j]);
+        if (canHold) {
+            targets[i] = TargetHeld;
+            sources[c] = SourceRightHeld;
+            heldUntil = c;
+        } else {
+            targets[i] = TargetCell;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        TExprNode* node = chain[i];
+        const bool foreign = IsFunctionKind(node->Kind) && functions[i] == fnNone;
+        if (foreign) {
+            node->Hints = ForeignFunctionOpcode;
+            // A foreign routine reads its operands from their cells.
+            if (i > 0 && targets[i - 1] == TargetNone) targets[i - 1] = TargetCell;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        TExprNode* node = chain[i];
+        if (node->Hints == ForeignFunctionOpcode && IsFunctionKind(node->Kind) &&
+            functions[i] == fnNone)
+            continue;
+        const int base = functions[i] != fnNone ? int{nkFunction} + functions[i] : int{node->Kind};
+        node->Hints = Opcode(base, sources[i], targets[i]);
     }
 }
 
 // One case of the walk for a combination of opcode base, operand source and keeping of the
 // result. `value` enters as the previous node's result and leaves as this node's.
-#define CURVANA_STEP(base, source, keep, arity, body)                                              \
-    case (base) + (source)*2 + (keep): {                                                           \
+#define CURVANA_STEP(base, source, target, arity, body)                                            \
+    case (base)*OpcodesPerBase + (source)*3 + (target): {                                          \
         [[maybe_unused]] const long double left =                                                  \
-            (source) == SourceLeftFromPrevious ? value : *node->Left;                              \
-        [[maybe_unused]] const long double right = (arity) == 1 ? 0                                \
-                                                   : (source) == SourceRightFromPrevious           \
-                                                       ? value                                     \
-                                                       : *node->Right;                             \
+            ((source) == SourceLeftFromPrevious || (source) == SourceRightHeld) ? value            \
+                                                                                : *node->Left;     \
+        [[maybe_unused]] const long double right = (arity) == 1                          ? 0       \
+                                                   : (source) == SourceRightFromPrevious ? value   \
+                                                   : (source) == SourceRightHeld         ? held    \
+                                                                                 : *node->Right;   \
         body;                                                                                      \
-        if (keep) *node->Result = value;                                                           \
+        if ((target) == TargetCell) *node->Result = value;                                         \
+        if ((target) == TargetHeld) held = value;                                                  \
         break;                                                                                     \
     }
+#define CURVANA_TARGETS(base, source, arity, body)                                                 \
+    CURVANA_STEP(base, source, TargetNone, arity, body)                                            \
+    CURVANA_STEP(base, source, TargetCell, arity, body)                                            \
+    CURVANA_STEP(base, source, TargetHeld, arity, body)
 #define CURVANA_STEPS1(base, body)                                                                 \
-    CURVANA_STEP(base, SourceCells, 0, 1, body)                                                    \
-    CURVANA_STEP(base, SourceCells, 1, 1, body)                                                    \
-    CURVANA_STEP(base, SourceLeftFromPrevious, 0, 1, body)                                         \
-    CURVANA_STEP(base, SourceLeftFromPrevious, 1, 1, body)
+    CURVANA_TARGETS(base, SourceCells, 1, body)                                                    \
+    CURVANA_TARGETS(base, SourceLeftFromPrevious, 1, body)
 #define CURVANA_STEPS(base, body)                                                                  \
-    CURVANA_STEP(base, SourceCells, 0, 2, body)                                                    \
-    CURVANA_STEP(base, SourceCells, 1, 2, body)                                                    \
-    CURVANA_STEP(base, SourceLeftFromPrevious, 0, 2, body)                                         \
-    CURVANA_STEP(base, SourceLeftFromPrevious, 1, 2, body)                                         \
-    CURVANA_STEP(base, SourceRightFromPrevious, 0, 2, body)                                        \
-    CURVANA_STEP(base, SourceRightFromPrevious, 1, 2, body)
+    CURVANA_TARGETS(base, SourceCells, 2, body)                                                    \
+    CURVANA_TARGETS(base, SourceLeftFromPrevious, 2, body)                                         \
+    CURVANA_TARGETS(base, SourceRightFromPrevious, 2, body)                                        \
+    CURVANA_TARGETS(base, SourceRightHeld, 2, body)
 // A known function: its value function on the operands; the library functions report their
-// faults in the SSE unit, so their results are tested one by one.
+// faults in the SSE unit, so their results are tested one by one. No value is held across a
+// library call (see PrepareChain); clearing `held` after it tells the compiler so, which
+// spares it saving the register around the call.
 #define CURVANA_FUNCTION(id, call)                                                                 \
-    CURVANA_STEPS1(FunctionOpcodes + (id)*6, if (!(call)) goto domainError;                        \
+    CURVANA_STEPS1(int{nkFunction} + int{id}, if (!(call)) goto domainError; held = 0;             \
                    if (!IsFinite(value)) [[unlikely]] goto fault)
 #define CURVANA_FUNCTION2(id, call)                                                                \
-    CURVANA_STEPS(FunctionOpcodes + (id)*6, if (!(call)) goto domainError;                         \
+    CURVANA_STEPS(int{nkFunction} + int{id}, if (!(call)) goto domainError; held = 0;              \
                   if (!IsFinite(value)) [[unlikely]] goto fault)
 // A known function computed by x87 arithmetic alone: the status word covers it.
 #define CURVANA_X87_FUNCTION(id, call)                                                             \
-    CURVANA_STEPS1(FunctionOpcodes + (id)*6, if (!(call)) goto domainError)
+    CURVANA_STEPS1(int{nkFunction} + int{id}, if (!(call)) goto domainError)
 #define CURVANA_X87_FUNCTION2(id, call)                                                            \
-    CURVANA_STEPS(FunctionOpcodes + (id)*6, if (!(call)) goto domainError)
+    CURVANA_STEPS(int{nkFunction} + int{id}, if (!(call)) goto domainError)
 
 long double EvaluateChain(TExprNode* first, TExprNode*& errorNode) {
     namespace F = FunctionValue;
     errorNode = nullptr;
     long double value = 0;
+    long double held = 0;
     // The builder lays the chain out contiguously: the walk steps through memory.
     for (TExprNode* node = first;; ++node) {
         switch (node->Hints) {
-        case nkVariable * 6:
-        case nkVariable * 6 + 1:
-        case nkConstant * 6:
-        case nkConstant * 6 + 1:
+        case nkVariable* OpcodesPerBase:
+        case nkConstant* OpcodesPerBase:
             value = *node->Result;
             break;
-            CURVANA_STEPS1(nkNegate * 6, value = -left)
-            CURVANA_STEPS(nkAdd * 6, value = left + right)
-            CURVANA_STEPS(nkSubtract * 6, value = left - right)
-            CURVANA_STEPS(nkMultiply * 6, value = left * right)
-            CURVANA_STEPS(nkDivide * 6, if (right == 0) goto domainError; value = left / right)
-            CURVANA_STEPS(nkIntPower * 6, value = IntPower(left, IntPowerExponent(right)))
-            CURVANA_STEPS(nkPower * 6, if (!PowerValue(left, right, value)) goto domainError;
+            CURVANA_STEPS1(nkNegate, value = -left)
+            CURVANA_STEPS(nkAdd, value = left + right)
+            CURVANA_STEPS(nkSubtract, value = left - right)
+            CURVANA_STEPS(nkMultiply, value = left * right)
+            CURVANA_STEPS(nkDivide, if (right == 0) goto domainError; value = left / right)
+            CURVANA_STEPS(nkIntPower, value = IntPower(left, IntPowerExponent(right)))
+            CURVANA_STEPS(nkPower, if (!PowerValue(left, right, value)) goto domainError; held = 0;
                           if (!IsFinite(value)) [[unlikely]] goto fault)
-            CURVANA_STEPS1(nkSquare * 6, value = left * left)
-            CURVANA_STEPS1(nkCube * 6, value = left * left * left)
-            CURVANA_STEPS1(nkFourthPower * 6, value = (left * left) * (left * left))
+            CURVANA_STEPS1(nkSquare, value = left * left)
+            CURVANA_STEPS1(nkCube, value = left * left * left)
+            CURVANA_STEPS1(nkFourthPower, value = (left * left) * (left * left))
             CURVANA_FUNCTION(fnSin, F::Sin(left, value))
             CURVANA_FUNCTION(fnCos, F::Cos(left, value))
             CURVANA_FUNCTION(fnTg, F::Tg(left, value))

@@ -3,19 +3,22 @@
 
 #include "expr/ExprTree.h"
 
-// A node whose operand is the result of the node just before it takes that value from a register
-// instead of its cell, and a result whose only consumer is the next node is not written to its
-// cell at all: most of a chain's stores and loads of 80-bit values disappear, while the nodes,
-// their order and their cells stay as built. TExprNode::Hints holds, for the walk, the node's
-// kind, where its operands come from and whether its result is kept, as one switch value.
+// The walk keeps to the chain's order and nodes, but not every value goes through a cell: storing
+// an 80-bit value costs about ten cycles, more than most steps. A node whose operand is the
+// result of the node just before it takes that value from a register; a result used further on
+// goes to one held register when no library call lies in between (the x87 registers do not
+// survive calls), else to its cell; the last result is returned, not stored. TExprNode::Hints
+// holds, for the walk, the node's kind or function, where its operands come from and where its
+// result goes, as one switch value.
 
 // Sets every node's Operation by kind (kinds 12 and 13 keep theirs) and its Hints.
 void PrepareChain(TExprNode* first);
 
 // Computes the chain of a prepared tree. A domain error stops the walk: errorNode is the node
-// that reported it (its Error set) and the result is 0; otherwise errorNode is nil. A result
-// that is not finite raises EOverflow, EZeroDivide or EInvalidOp, as the status flags of a
-// careful re-run of the walk tell.
+// that reported it (its Error set) and the result is 0; otherwise errorNode is nil. When a step
+// overflowed, divided by zero or met an invalid operation (the x87 status word after the walk,
+// a finiteness test after each library function), the careful walk below runs instead and
+// raises EOverflow, EZeroDivide or EInvalidOp at the first step whose result is not finite.
 long double EvaluateChain(TExprNode* first, TExprNode*& errorNode);
 
 // The same walk node by node through the cells and each node's Operation, testing the

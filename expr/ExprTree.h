@@ -71,8 +71,8 @@ struct TExprNode {
     TNodeOperation Operation = nullptr;
     uint8_t Kind = 0;  // a TNodeKind
     uint8_t Error = 0; // set by Operation on a domain error
-    // Evaluation hints filled by the parser (see ChainEvaluator.h); zero means "none".
-    uint8_t Hints = 0;
+    // The step of the evaluator's walk, filled by the parser (see ChainEvaluator.h).
+    uint16_t Hints = 0;
 };
 
 // Formulas longer than this many bytes are refused with TooLongFormulaMessage (the text of a
