@@ -73,8 +73,9 @@ void TGraph::mousePressEvent(QMouseEvent* Event) {
     if (Matches(FMouseFuncHint, button, keys)) {
         MouseState = msFuncHint;
         MousePos = p;
-        HintForm->show();
+        // Placed and drawn before it shows, so it never flashes at its old place.
         UpdateHint();
+        HintForm->show();
         HintCaptured = true;
         grabMouse();
         return;
@@ -92,7 +93,7 @@ void TGraph::mousePressEvent(QMouseEvent* Event) {
 
 void TGraph::mouseMoveEvent(QMouseEvent* Event) {
     Event->accept();
-    QPoint p = Event->position().toPoint();
+    const QPoint p = Event->position().toPoint();
     if (HintCaptured) {
         HintCaptureMove(p);
         return;
