@@ -322,6 +322,20 @@ TEST_F(GraphRenderTest, UnreadableFormulaShowsTheWarningMark) {
     EXPECT_FALSE(markShown());
 }
 
+TEST_F(GraphRenderTest, AnyPaintDeviceGetsTheSamePicture) {
+    AddFunction(*graph, "sin(x)*4", Curve);
+    AddFunction(*graph, "sqrt(x", Curve2); // the warning mark too
+    graph->SetBorderStyle(bstRaised);
+    const QImage buffer = Rendered().copy();
+    // A 24-bit image is drawn through QPainter instead of by direct pixel writes.
+    QImage other(graph->size(), QImage::Format_RGB888);
+    {
+        TCanvas canvas(other);
+        graph->DrawPicture(canvas);
+    }
+    EXPECT_EQ(other.convertToFormat(QImage::Format_RGB32), buffer);
+}
+
 TEST_F(GraphRenderTest, FarViewsStillFinish) {
     AddFunction(*graph, "x", Curve);
     for (const TViewRect& view : {MakeViewRect(1e30L, 1e30L, 1e30L + 1e18L, 1e30L + 1e18L),
