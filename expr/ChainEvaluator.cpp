@@ -99,26 +99,31 @@ void PrepareChain(TExprNode* first) {
                 sources[i] = SourceRightFromPrevious;
         }
     }
-    // Each result cell has one consumer; find it by the cell's address.
+    // Each result has one consumer. The chain holds, for every node, its right operand's nodes,
+    // then its left operand's, then the node: results pile up as on a stack, and a node takes
+    // its left operand from the top and its right one from just below.
     {
-        std::vector<std::pair<const long double*, size_t>> producers;
-        for (size_t i = 0; i < n; ++i)
-            producers.emplace_back(chain[i]->Result, i);
-        std::sort(producers.begin(), producers.end());
-        auto producerOf = [&](const long double* cell) -> size_t {
-            auto found = std::lower_bound(producers.begin(), producers.end(),
-                                          std::make_pair(cell, size_t{0}));
-            return found != producers.end() && found->first == cell ? found->second : n;
-        };
+        std::vector<size_t> pending;
         for (size_t i = 0; i < n; ++i) {
-            if (chain[i]->Left != nullptr)
-                if (size_t p = producerOf(chain[i]->Left); p < n) consumer[p] = i;
-            if (chain[i]->Right != nullptr)
-                if (size_t p = producerOf(chain[i]->Right); p < n) consumer[p] = i;
+            const TExprNode* node = chain[i];
+            if (node->Left != nullptr && !pending.empty() &&
+                chain[pending.back()]->Result == node->Left) {
+                consumer[pending.back()] = i;
+                pending.pop_back();
+            }
+            if (node->Right != nullptr && !pending.empty() &&
+                chain[pending.back()]->Result == node->Right) {
+                consumer[pending.back()] = i;
+                pending.pop_back();
+            }
+            pending.push_back(i);
         }
     }
     // Results used further on go to the held register when it is free for their whole span
     // and no library call lies in between; otherwise to their cells.
+    std::vector<size_t> libraryCallsBefore(n + 1, 0); // among the nodes before each index
+    for (size_t i = 0; i < n; ++i)
+        libraryCallsBefore[i + 1] = libraryCallsBefore[i] + CallsLibrary(*chain[i], functions[i]);
     size_t heldUntil = 0; // the held register is busy up to this node index
     for (size_t i = 0; i + 1 < n; ++i) {
         const size_t c = consumer[i];
@@ -127,8 +132,7 @@ void PrepareChain(TExprNode* first) {
         // Held values enter their consumer as its right operand beside a left one in hand.
         bool canHold = heldUntil <= i && !foreignConsumer && chain[c]->Right == chain[i]->Result &&
                        sources[c] == SourceLeftFromPrevious;
-        for (size_t j = i + 1; canHold && j < c; ++j)
-            canHold = !CallsLibrary(*chain[j], functions[j]);
+        canHold = canHold && libraryCallsBefore[c] == libraryCallsBefore[i + 1];
         if (canHold) {
             targets[i] = TargetHeld;
             sources[c] = SourceRightHeld;

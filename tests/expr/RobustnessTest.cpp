@@ -2,6 +2,7 @@
 // deep recursion; what builds also evaluates and clears.
 #include "expr/TreeParser.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -49,6 +50,11 @@ TEST_F(RobustnessTest, LongSumsProductsAndPowerChainsBuild) {
 
     ASSERT_EQ(Build("1" + Repeat("^1", 300000)), ""); // left-associative power chain
     EXPECT_EQ(Parser.Evaluate(), 1);
+
+    // Every product waits for the whole sum before it, down to a library call at the bottom.
+    ASSERT_EQ(Build("SIN(X)" + Repeat("+X*2", 100000)), "");
+    Parser.X = 1;
+    EXPECT_NEAR(static_cast<double>(Parser.Evaluate()), 200000 + std::sin(1.0), 1e-9);
 }
 
 TEST_F(RobustnessTest, DeepBracketsAndCallsBuild) {
