@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -179,9 +180,13 @@ void TGraph::ZoomToSelection() {
 void TGraph::ZoomTo(const TViewRect& Target) {
     if (FZoomTime > 0) {
         TZoomFrameSink& sink = *this;
-        ZoomThread = std::make_unique<TZoomThread>(sink, FView, Target, FZoomTime, FRenderTime,
-                                                   MakeQueuedPost(*this));
-        return;
+        try {
+            ZoomThread = std::make_unique<TZoomThread>(sink, FView, Target, FZoomTime, FRenderTime,
+                                                       MakeQueuedPost(*this));
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the view jumps to the target instead.
+        }
     }
     FView = Target;
     FNeedsRender = true;
