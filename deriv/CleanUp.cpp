@@ -23,9 +23,21 @@ bool IsMulOp(char c) {
     return c == '*' || c == '/' || c == '^';
 }
 
+// Whether the text holds a sign, a 0, and then a sign or the end anywhere, at any level: the
+// only shape of a term step 1 deletes. Most texts have none and are passed by one plain scan.
+bool MayHoldZeroTerm(const std::string& text) {
+    const size_t n = text.size();
+    for (size_t i = text.find('0', 1); i != std::string::npos; i = text.find('0', i + 1))
+        if ((text[i - 1] == '+' || text[i - 1] == '-') &&
+            (i + 1 == n || text[i + 1] == '+' || text[i + 1] == '-'))
+            return true;
+    return false;
+}
+
 // Step 1. A deletion never changes what lies left of the scan, so the kept ranges are
 // collected and the text is put together once.
 void DeleteZeroTerms(std::string& text) {
+    if (!MayHoldZeroTerm(text)) return;
     std::vector<Range> kept; // rightmost first
     int keepEnd = static_cast<int>(text.size());
     int a = keepEnd;
@@ -45,6 +57,10 @@ void DeleteZeroTerms(std::string& text) {
 // Step 2. Again only what lies left of the scan is read, except the one character after a
 // trailing 0, which is the first character kept right of it.
 void DeleteTrailingFactors(std::string& text) {
+    // The first factor looked at is one character long only when one of the last two
+    // characters is an operator; otherwise step 2 ends at once.
+    const size_t n = text.size();
+    if (n >= 2 && !IsMulOp(text[n - 1]) && !IsMulOp(text[n - 2])) return;
     const std::string_view view = text;
     std::vector<Range> kept; // right of b, rightmost first
     int b = static_cast<int>(text.size());

@@ -44,13 +44,13 @@ std::string_view Range(std::string_view text, int from, int to) {
 
 bool IsEnclosed(std::string_view text) {
     const int n = static_cast<int>(text.size());
-    return n >= 2 && text.back() == ')' && FindOpeningBracket(text, n) == 1;
+    return n >= 2 && text.front() == '(' && text.back() == ')' && FindOpeningBracket(text, n) == 1;
 }
 
 // The text inside all bracket pairs that enclose the whole of it.
 std::string Inside(std::string_view text) {
     std::string t(text);
-    if (ReduceOuterBrackets(t)) StripOuterPair(t);
+    if (ReduceEnclosingPairs(t)) StripOuterPair(t);
     return t;
 }
 
@@ -190,7 +190,7 @@ std::string TDerivative::DiffByExponent(std::string_view base, std::string_view 
     d = d == "1" ? std::string() : "*" + d;
     std::string b(base);
     if (b != "E") {
-        const bool enclosed = ReduceOuterBrackets(b);
+        const bool enclosed = ReduceEnclosingPairs(b);
         d = "*Ln" + (enclosed ? b : "(" + b + ")") + d;
     }
     std::string result = b;
@@ -295,6 +295,12 @@ std::string TDerivative::InternalDerivative(std::string_view text) {
         if (Work > MaxDeriveWork) return DerivativeErrorMarker;
     }
     return t;
+}
+
+std::string TDerivative::DeriveInternal(std::string_view text) {
+    if (RemoveSpaces(text).empty()) return std::string();
+    Work = 0;
+    return InternalDerivative(text);
 }
 
 std::string TDerivative::Derive(std::string_view text) {

@@ -32,6 +32,10 @@ public:
     // internal text of the one before. Once an order is "0" or repeats an earlier text, the
     // rest follows without more work.
     std::string DeriveOrder(std::string_view text, int order);
+    // Steps 1 to 4 of Derive alone: the internal derivative (upper case, point as separator,
+    // before the display form), the error marker, or "" for an empty text. Each further order
+    // of DeriveOrder is this step applied to the text of the order before.
+    std::string DeriveInternal(std::string_view text);
     std::string FirstDerivative();
     std::string Tangent();
     // F0+D0*(X-X0): the formula and its derivative at X0, then the line through that point.

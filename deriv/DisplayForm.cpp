@@ -1,5 +1,6 @@
 #include "deriv/DisplayForm.h"
 
+#include "deriv/ExprRewrite.h"
 #include "deriv/FunctionNames.h"
 #include "deriv/TermList.h"
 #include "expr/ExprText.h"
@@ -49,7 +50,7 @@ std::string UpperAscii(std::string_view text) {
 std::string ToDisplayForm(std::string_view text) {
     std::string t(text);
     if (t.empty()) return t;
-    if (ReduceOuterBrackets(t)) t = t.substr(1, t.size() - 2);
+    if (ReduceEnclosingPairs(t)) t = t.substr(1, t.size() - 2);
     for (int row : ReplacementOrder)
         ReplaceAll(t, FunctionNames[static_cast<size_t>(row)].Name,
                    FunctionNames[static_cast<size_t>(row)].DisplayName);

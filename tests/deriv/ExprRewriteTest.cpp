@@ -2,6 +2,7 @@
 #include "deriv/ExprRewrite.h"
 #include "deriv/KeyCollation.h"
 #include "deriv/TermList.h"
+#include "expr/ExprText.h"
 #include "platform/core/Exception.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,15 @@ TEST(TermList, KeepsKeysSortedAndPutsEqualKeysInFront) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"", 2}, {"x", 5}, {"X", 4}, {"X", 1}, {"X^2", 3}};
     EXPECT_EQ(seen, expected);
+}
+
+TEST(ReduceEnclosingPairs, AgreesWithReduceOuterBrackets) {
+    for (const char* text :
+         {"", "X", "(X)", "((X+1))", "(((X)))", "(X)+(Y)", "((X)+(Y))", "((X)*(Y)", "(X))", "()",
+          "(())", "((()))", "(()())", "((A)(B))", "(((A))(B))"}) {
+        std::string ours = text;
+        std::string theirs = text;
+        EXPECT_EQ(ReduceEnclosingPairs(ours), ReduceOuterBrackets(theirs)) << text;
+        EXPECT_EQ(ours, theirs) << text;
+    }
 }
