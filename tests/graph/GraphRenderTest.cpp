@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -334,6 +335,40 @@ TEST_F(GraphRenderTest, AnyPaintDeviceGetsTheSamePicture) {
         graph->DrawPicture(canvas);
     }
     EXPECT_EQ(other.convertToFormat(QImage::Format_RGB32), buffer);
+}
+
+TEST_F(GraphRenderTest, RandomViewsSizesAndStylesRenderAndFinish) {
+    // Views from 1e-12 to 1e12 wide anywhere up to 1e300 from the origin, odd sizes, every
+    // style: the render must finish and keep its layout inside the control.
+    AddFunction(*graph, "tg(x)*1e6", Curve);
+    AddFunction(*graph, "ln(x)", Curve2);
+    TFunction& p = AddFunction(*graph, "t*cos(t)", Axis);
+    p.SetParametric(true);
+    p.SetFormula(1, "t*sin(t)");
+    p.ParamFunc.MinT = -50;
+    p.ParamFunc.MaxT = 50;
+    p.ParamFunc.PointCount = 500;
+    std::mt19937 random(20261213);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    for (int round = 0; round < 60; ++round) {
+        const long double centre = std::pow(10.0L, uniform(-3, 300)) * (round % 2 ? 1 : -1);
+        const long double width = std::pow(10.0L, uniform(-12, 12));
+        const long double height = width * uniform(0.01, 100);
+        graph->SetView(
+            MakeViewRect(centre - width, centre - height, centre + width, centre + height));
+        graph->resize(static_cast<int>(uniform(1, 900)), static_cast<int>(uniform(1, 700)));
+        graph->SetBorderStyle(static_cast<TBorderStyle>(round % 4));
+        graph->SetGraphBorder(static_cast<TBorderStyle>((round / 4) % 4));
+        graph->SetGridStyle(TGridStyles{static_cast<uint8_t>(round % 16)});
+        graph->SetShowCoords(round % 3 != 0);
+        graph->SetFracPartLen(static_cast<uint8_t>(round % 5));
+        Rendered();
+        EXPECT_FALSE(graph->NeedsRender());
+        EXPECT_EQ(graph->Buffer().size(), graph->size());
+        EXPECT_LE(graph->View().XMin, graph->View().XMax);
+    }
 }
 
 TEST_F(GraphRenderTest, FarViewsStillFinish) {
