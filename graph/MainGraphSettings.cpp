@@ -18,6 +18,6 @@ void ApplyMainGraphSettings(TGraph& Graph) {
     Graph.SetMouseFuncHint(maNone);
     Graph.SetZoomTime(200);
     Graph.setCursor(Qt::CrossCursor);
-    Graph.setToolTip(QStringLiteral(
+    Graph.setStatusTip(QStringLiteral(
         "+: лев. клик (или лев.клик, тащите для выделения области) ; -: прав. клик"));
 }
