@@ -105,10 +105,10 @@ int RunEval(const Arguments& args) {
 
     TTreeParser parser;
     try {
-        for (const auto& [name, value] : options.Settings)
-            parser.SetVariable(name, value);
         parser.X = options.X;
         parser.T = options.T;
+        for (const auto& [name, value] : options.Settings) // --set x=... may name X or T too
+            parser.SetVariable(name, value);
         if (!parser.SetText(CleanText(options.Formula))) {
             std::fputs("curvana-cli: the formula is empty\n", stderr);
             return ExitFailure;

@@ -21,6 +21,7 @@ TEST(EvalCli, ValuesUndefinedPointsAndFaults) {
         {{"eval", "sin(x)*a", "--set", "a=2", "--x", "0"}, 0, "0\n"},
         {{"eval", "a*b+k", "--set", "a=2", "--set", "B=-1.5", "--set", "k=0.25"}, 0, "-2.75\n"},
         {{"eval", "t*2", "--t", "1.5"}, 0, "3\n"},
+        {{"eval", "x+t", "--set", "X=2", "--set", "t=0.5"}, 0, "2.5\n"},
         {{"eval", "2E20*x", "--x", "-1"}, 0, "-200000000000000000000\n"},
         {{"eval", "2E21*x", "--x", "-1"}, 0, "-2E21\n"},
         {{"eval", "ln(x)", "--x", "-1"}, 3, "undefined\n"},
