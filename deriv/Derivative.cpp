@@ -62,7 +62,7 @@ void Append(std::string& text, std::string_view piece) {
 
 void TDerivative::Spend(size_t characters) {
     Work += characters + 16;
-    if (Work > MaxDeriveWork) throw ETooComplex();
+    if (Work > WorkLimit) throw ETooComplex();
 }
 
 std::string TDerivative::DiffSum(std::string_view s) {
@@ -287,12 +287,13 @@ std::string TDerivative::InternalDerivative(std::string_view text) {
     }
     if (UseSimplify) {
         try {
+            Simplifier.WorkLimit = WorkLimit;
             t = Simplifier.SimplifySum(UpperAscii(t), false);
         } catch (const ETooComplex&) {
             return DerivativeErrorMarker;
         }
         Work += Simplifier.Work();
-        if (Work > MaxDeriveWork) return DerivativeErrorMarker;
+        if (Work > WorkLimit) return DerivativeErrorMarker;
     }
     return t;
 }

@@ -2,6 +2,7 @@
 // tangent line at x0.
 #pragma once
 
+#include "deriv/DerivLimits.h"
 #include "deriv/SumSimplifier.h"
 
 #include <cstddef>
@@ -24,6 +25,10 @@ public:
     std::string VarName = "X";
     std::string SourceFormula; // the prepared text of the selected function
     bool UseSimplify = false;  // simplify every derivative further
+    // The work one call of Derive, DeriveOrder or TangentText may do, all orders and their
+    // simplification together, before it gives the error marker; MaxDeriveWork unless set
+    // lower (the fuzzer does, since its instrumented build runs many times slower).
+    size_t WorkLimit = MaxDeriveWork;
 
     // The first derivative in display form, the error marker, or "" for an empty text. Errors
     // of the extra simplification (an unreadable factor, a power without a value) are raised.

@@ -78,6 +78,7 @@ void TMonomSimplify::Simplify(std::string text) {
 
 void TMonomSimplify::ParseProduct(std::string text, int half) {
     if (text.empty()) RaiseUnrecognisedFactor("");
+    Simplifier.Spend(text.size());
     int p = 0;
     do {
         char op = '\0';

@@ -54,6 +54,11 @@ std::string TSumSimplifier::SimplifySum(std::string_view text, bool wholePart) {
     return result;
 }
 
+void TSumSimplifier::Spend(size_t characters) {
+    TermWork += characters + 64;
+    if (TermWork > WorkLimit) throw ETooComplex();
+}
+
 std::string TSumSimplifier::SimplifyAnew(std::string text, bool wholePart) {
     TermList<std::unique_ptr<TMonomSimplify>> terms;
     EnsureLeadingSign(text);
@@ -62,8 +67,7 @@ std::string TSumSimplifier::SimplifyAnew(std::string text, bool wholePart) {
     while (b > 0) {
         const std::string_view term =
             std::string_view(text).substr(static_cast<size_t>(b), static_cast<size_t>(a - b));
-        TermWork += term.size() + 64;
-        if (TermWork > MaxSimplifyWork) throw ETooComplex();
+        Spend(term.size());
         std::unique_ptr<TMonomSimplify> m =
             SimplifyTerm(*this, term, text[static_cast<size_t>(b - 1)] == '-', wholePart);
         const std::string& letters = m->Letters;

@@ -1,6 +1,7 @@
 // The simplifier's entry: a sum split into terms, each term collected, like terms added up.
 #pragma once
 
+#include "deriv/DerivLimits.h"
 #include "deriv/SimplifyMemo.h"
 
 #include <string>
@@ -20,8 +21,14 @@ class TSumSimplifier {
 public:
     std::string SimplifySum(std::string_view text, bool wholePart);
 
-    // Characters of terms taken apart since the current top-level call began.
+    // The work one top-level call may do before it raises ETooComplex (characters of terms,
+    // each term counted with a fixed overhead); MaxSimplifyWork unless set lower.
+    size_t WorkLimit = MaxSimplifyWork;
+
+    // Characters of terms and products taken apart since the current top-level call began.
     size_t Work() const { return TermWork; }
+    // Counts work of the current call; raises ETooComplex beyond WorkLimit.
+    void Spend(size_t characters);
     const TSimplifyMemo& Memo() const { return Remembered; }
 
 private:

@@ -38,17 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string internal = ConvertDecimalPoint(RemoveSpaces(UpperAscii(text)), false);
 
+    // The instrumented build runs many times slower than a release build: a smaller budget of
+    // work keeps every input within the fuzzer's time limit.
+    constexpr size_t FuzzWorkLimit = MaxDeriveWork / 32;
     TDerivative plain;
+    plain.WorkLimit = FuzzWorkLimit;
     plain.Derive(text);
     plain.DeriveOrder(text, 2);
     plain.TangentText(text);
 
     TDerivative simplified;
     simplified.UseSimplify = true;
+    simplified.WorkLimit = FuzzWorkLimit;
     AllowingSimplifierErrors([&] { simplified.Derive(text); });
     AllowingSimplifierErrors([&] { simplified.DeriveOrder(text, 2); });
     AllowingSimplifierErrors([&] { simplified.TangentText(text); });
-    AllowingSimplifierErrors([&] { SimplifySum(internal, false); });
-    AllowingSimplifierErrors([&] { SimplifySum(internal, true); });
+    TSumSimplifier simplifier;
+    simplifier.WorkLimit = FuzzWorkLimit;
+    AllowingSimplifierErrors([&] { simplifier.SimplifySum(internal, false); });
+    AllowingSimplifierErrors([&] { simplifier.SimplifySum(internal, true); });
     return 0;
 }

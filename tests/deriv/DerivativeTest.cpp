@@ -114,6 +114,15 @@ TEST_F(DerivativeTest, HugeOrdersFinish) {
     EXPECT_EQ(d.DeriveOrder("x^x", 2147483647), "Ошибка");
 }
 
+TEST_F(DerivativeTest, AWorkLimitBoundsEveryOrderTogether) {
+    EXPECT_EQ(d.DeriveOrder("x^x", 6).substr(0, 5), "(((((");
+    const size_t needed = d.WorkDone();
+    d.WorkLimit = needed / 2;
+    EXPECT_EQ(d.DeriveOrder("x^x", 6), "Ошибка");
+    EXPECT_LE(d.WorkDone(), needed / 2 + OrderOverhead + (64u << 10));
+    EXPECT_EQ(d.Derive("x^x"), "X*X^(X-1)+X^X*Ln(X)");
+}
+
 TEST_F(DerivativeTest, HugeInputsFinish) {
     std::string sum;
     while (sum.size() < (1u << 20))

@@ -77,6 +77,11 @@ TEST(SimplifySum, PowersLeaveABracketedBaseOnlyForWholeOuterExponents) {
         {"(X^2)^(-1)", "1/X^2"},
         {"(X^2)^A", "(X^2)^A"},
         {"((X^0.5))^2", "X"},
+        {"X^2^0.5", "(X^2)^0.5"},
+        {"X^2^3", "X^6"},
+        {"X^0.5^2", "X"},
+        {"X^A^2", "X^(2*A)"},
+        {"X^2^A", "(X^2)^A"},
     };
     ExpectSimplified(cases, std::size(cases));
 }
@@ -114,9 +119,9 @@ TEST(SimplifySum, RefusesTextsBeyondItsBounds) {
 
 TEST(SimplifySum, LargeSumsStayLinear) {
     std::string sum;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 8000; ++i)
         sum += "+X*Y+(A+B)";
-    EXPECT_EQ(SimplifySum(sum, false), "20000*X*Y+20000*B+20000*A");
+    EXPECT_EQ(SimplifySum(sum, false), "8000*X*Y+8000*B+8000*A");
 }
 
 // Each nested bracket used to be simplified twice, doubling the work with every level.
