@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -163,8 +164,8 @@ bool ContendersAgree() {
     return agree;
 }
 
-// Keeps, by formula and contender, the median CPU time per iteration over the repetitions (the
-// machine may be busy with other work; CPU time and the median keep the ratios steady).
+// Keeps, by formula and contender, the least CPU time per iteration over the repetitions (the
+// machine may be busy with other work; CPU time and the minimum keep the ratios steady).
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -172,9 +173,9 @@ public:
             std::string name = run.run_name.str();
             if (size_t options = name.find("/min_time:"); options != std::string::npos)
                 name.resize(options);
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((!median && !single) || run.iterations == 0) continue;
+            if ((!least && !single) || run.iterations == 0) continue;
             NanosecondsPerSweep[name] =
                 run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             auto nodes = run.counters.find("nodes");
@@ -222,7 +223,11 @@ int main(int argc, char** argv) {
             {"ours/", Ours}, {"native/", Native}, {"muparser/", MuParser}};
         for (const auto& [who, run] : contenders)
             benchmark::RegisterBenchmark((who + std::string(formula.Ours)).c_str(), run, formula)
-                ->Repetitions(5)
+                ->Repetitions(7)
+                ->ComputeStatistics("min",
+                                    [](const std::vector<double>& v) {
+                                        return *std::min_element(v.begin(), v.end());
+                                    })
                 ->DisplayAggregatesOnly(true)
                 ->MinTime(0.05);
     }

@@ -40,6 +40,8 @@ enum ResultTarget : uint8_t {
 // target), then one for a function routine of some other owner.
 constexpr int OpcodesPerBase = 12;
 constexpr uint16_t ForeignFunctionOpcode = (int{nkFunction} + int{fnCount}) * OpcodesPerBase;
+// The opcode of the end mark that the builder lays out after the last node.
+constexpr uint16_t EndOpcode = ForeignFunctionOpcode + 1;
 
 inline uint16_t Opcode(int base, uint8_t source, uint8_t target) {
     return static_cast<uint16_t>(base * OpcodesPerBase + source * 3 + target);
@@ -158,6 +160,7 @@ void PrepareChain(TExprNode* first) {
         const int base = functions[i] != fnNone ? int{nkFunction} + functions[i] : int{node->Kind};
         node->Hints = Opcode(base, sources[i], targets[i]);
     }
+    if (n > 0) chain[n - 1][1].Hints = EndOpcode; // the builder's end mark after the last node
 }
 
 // One case of the walk for a combination of opcode base, operand source and keeping of the
@@ -246,6 +249,10 @@ long double EvaluateChain(TExprNode* first, TExprNode*& errorNode) {
             CURVANA_FUNCTION2(fnPower, F::Power(left, right, value))
             CURVANA_X87_FUNCTION2(fnIntPower, F::IntPower(left, right, value))
             CURVANA_FUNCTION2(fnLog, F::Log(left, right, value))
+        case EndOpcode: // past the last node
+            if (X87Status(value) & X87Faults) [[unlikely]]
+                goto fault;
+            return value;
         default: // a function routine of another owner, through the cells
             node->Error = 0;
             node->Operation(node);
@@ -254,11 +261,6 @@ long double EvaluateChain(TExprNode* first, TExprNode*& errorNode) {
             if (!IsFinite(value)) [[unlikely]]
                 goto fault;
             break;
-        }
-        if (node->Next == nullptr) {
-            if (X87Status(value) & X87Faults) [[unlikely]]
-                goto fault;
-            return value;
         }
         continue;
     domainError:

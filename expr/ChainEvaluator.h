@@ -11,7 +11,8 @@
 // holds, for the walk, the node's kind or function, where its operands come from and where its
 // result goes, as one switch value.
 
-// Sets every node's Operation by kind (kinds 12 and 13 keep theirs) and its Hints.
+// Sets every node's Operation by kind (kinds 12 and 13 keep theirs) and its Hints, and marks the
+// end: the chain must lie contiguously, followed by one more node (as the builder lays it out).
 void PrepareChain(TExprNode* first);
 
 // Computes the chain of a prepared tree. A domain error stops the walk: errorNode is the node

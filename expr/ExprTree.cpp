@@ -264,13 +264,15 @@ void TTreeExprBuilder::ClearTree() {
 
 void TTreeExprBuilder::LayOutChain(const std::vector<TExprNode*>& reversedChain) {
     Chain.clear();
-    Chain.reserve(reversedChain.size());
+    Chain.reserve(reversedChain.size() + 1);
     for (auto node = reversedChain.rbegin(); node != reversedChain.rend(); ++node)
         Chain.push_back(**node);
-    for (size_t i = 0; i < Chain.size(); ++i)
-        Chain[i].Next = i + 1 < Chain.size() ? &Chain[i + 1] : nullptr;
+    const size_t length = Chain.size();
+    for (size_t i = 0; i < length; ++i)
+        Chain[i].Next = i + 1 < length ? &Chain[i + 1] : nullptr;
+    Chain.emplace_back(); // the end mark after the last node, outside the chain
     Nodes.clear();
-    First = Chain.empty() ? nullptr : Chain.data();
+    First = length == 0 ? nullptr : Chain.data();
 }
 
 void TTreeExprBuilder::BuildTree(std::string_view source) {
