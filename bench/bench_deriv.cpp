@@ -81,9 +81,10 @@ std::map<std::string, Orders> Prepared;
 void Ours(benchmark::State& state, const Formula& formula, int order, bool simplify) {
     const std::string& input =
         Prepared[formula.Text].Ours[simplify][static_cast<size_t>(order - 1)];
-    TDerivative d;
-    d.UseSimplify = simplify;
     for (auto _ : state) {
+        // A new object each time: its memo of simplified texts must not carry the answer over.
+        TDerivative d;
+        d.UseSimplify = simplify;
         std::string result = TDerivative::ToDisplayForm(d.DeriveInternal(input));
         benchmark::DoNotOptimize(result);
     }

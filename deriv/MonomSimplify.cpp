@@ -28,19 +28,20 @@ std::string JoinBackwards(const std::vector<std::string>& pieces, std::string_vi
 
 // A number, possibly in one enclosing bracket pair.
 bool ReadBracketedNumber(std::string_view text, long double& value) {
-    const int n = static_cast<int>(text.size());
-    if (n >= 2 && text[0] == '(' && text.back() == ')' && FindOpeningBracket(text, n) == 1)
-        text = text.substr(1, text.size() - 2);
+    // A number holds no brackets, so when the inside of a first `(` and a last `)` reads as a
+    // number, that pair encloses the text: no scan for the matching bracket is needed.
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        return ReadNumber(text.substr(1, text.size() - 2), value);
     return ReadNumber(text, value);
 }
 
 // A whole number, possibly in brackets: the exponents by which a power of a power may be
 // multiplied out without changing its value for a negative base.
 bool IsWholeNumber(std::string_view text) {
-    std::string copy(text);
-    if (ReduceEnclosingPairs(copy)) StripOuterPair(copy);
+    while (text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        text = text.substr(1, text.size() - 2);
     long double value = 0;
-    return ReadNumber(copy, value) && std::isfinite(value) && std::trunc(value) == value;
+    return ReadNumber(text, value) && std::isfinite(value) && std::trunc(value) == value;
 }
 
 void CheckValue(long double value) {
@@ -403,8 +404,12 @@ std::string TMonomSimplify::HalfText(int half) const {
 }
 
 std::string TMonomSimplify::BuildText(bool withLetters) {
-    RatioToText(WholePart, CoefText, std::fabs(Halves[Numerator].Coef),
-                std::fabs(Halves[Denominator].Coef));
+    const long double num = std::fabs(Halves[Numerator].Coef);
+    const long double den = std::fabs(Halves[Denominator].Coef);
+    if (den == 1 && num < 1e17L && std::trunc(num) == num)
+        CoefText = std::to_string(static_cast<long long>(num)); // what RatioToText writes
+    else
+        RatioToText(WholePart, CoefText, num, den);
     if (withLetters) {
         Letters = HalfText(Numerator);
         const std::string den = HalfText(Denominator);
