@@ -11,6 +11,11 @@ namespace {
 
 constexpr int64_t PixelLimit = 2147483647;
 
+// A parametric curve is sampled in at most this many steps: more cannot be told apart on any
+// screen, and a count of two billion (allowed by the function-info window and possible from a
+// file) would hold every render for minutes.
+constexpr int MaxParametricSteps = 1000000;
+
 // Joins the valid samples of a curve: each new point is joined to the previous one unless the
 // caller says the segment is off the picture; a break forgets the previous point.
 class TPolyline {
@@ -94,12 +99,13 @@ void DrawParametricCurve(TCanvas& Canvas, const TRect& Plot, const TViewRect& Vi
     PrepareCanvas(Canvas, Plot, Color);
     const long double ky = (B - Plot.Top) / (View.YMax - View.YMin);
     const long double kxp = (Plot.Right - L) / (View.XMax - View.XMin);
-    const long double tstep = (std::fabs(Range.MinT) + std::fabs(Range.MaxT)) / Range.PointCount;
+    const int steps = std::min(Range.PointCount, MaxParametricSteps);
+    const long double tstep = (std::fabs(Range.MinT) + std::fabs(Range.MaxT)) / steps;
     TPolyline line(Canvas);
     Parser.T = Range.MinT;
     ParserY.T = Parser.T;
-    for (int64_t samples = int64_t(Range.PointCount) + 2;
-         Parser.T < Range.MaxT + tstep && samples > 0; --samples) {
+    for (int64_t samples = int64_t(steps) + 2; Parser.T < Range.MaxT + tstep && samples > 0;
+         --samples) {
         long double x = 0, y = 0;
         bool valid;
         try {

@@ -291,6 +291,23 @@ TEST_F(GraphRenderTest, ParametricCurvesWithoutSamplesDrawNothing) {
     }
 }
 
+TEST_F(GraphRenderTest, HugeParametricStepCountsDrawLikeAMillion) {
+    // Two billion steps would hold the render for minutes; they are drawn as a million.
+    auto picture = [&](int PointCount) {
+        graph->Series().Clear();
+        TFunction& f = AddFunction(*graph, "6*cos(t)", Curve);
+        f.SetParametric(true);
+        f.SetFormula(1, "6*sin(3*t)");
+        f.ParamFunc.MinT = 0;
+        f.ParamFunc.MaxT = 7;
+        f.ParamFunc.PointCount = PointCount;
+        graph->Redraw();
+        return Rendered();
+    };
+    const QImage million = picture(1000000);
+    EXPECT_EQ(picture(2147483647), million);
+}
+
 TEST_F(GraphRenderTest, UnreadableFormulaShowsTheWarningMark) {
     TFunction& broken = AddFunction(*graph, "sin(x", Curve);
     const int H = graph->height();
