@@ -104,6 +104,9 @@ TEST_F(DerivativeTest, HigherOrders) {
 // The order box goes up to 2147483647: a zero, a fixed point or a cycle ends the work, and
 // growth ends in the marker, all in bounded time.
 TEST_F(DerivativeTest, HugeOrdersFinish) {
+#if defined(__SANITIZE_ADDRESS__)
+    d.WorkLimit = MaxDeriveWork / 8; // the bound is the same code, reached sooner
+#endif
     EXPECT_EQ(d.DeriveOrder("x^3", 2147483647), "0");
     EXPECT_EQ(d.DeriveOrder("e^x", 2147483647), "E^X");
     EXPECT_EQ(d.DeriveOrder("x*sin(x)", 2147483647), "Ошибка");
@@ -124,18 +127,23 @@ TEST_F(DerivativeTest, AWorkLimitBoundsEveryOrderTogether) {
 }
 
 TEST_F(DerivativeTest, HugeInputsFinish) {
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t size = 1u << 18; // the sanitizer build is ten times slower
+#else
+    const size_t size = 1u << 20;
+#endif
     std::string sum;
-    while (sum.size() < (1u << 20))
+    while (sum.size() < size)
         sum += "+x*x";
-    EXPECT_NE(d.Derive(sum), "");
+    EXPECT_EQ(d.Derive(sum).substr(0, 16), "+(X+X)+(X+X)+(X+");
     std::string product = "x";
-    while (product.size() < (1u << 20))
+    while (product.size() < size)
         product += "*x";
     EXPECT_EQ(d.Derive(product), "Ошибка");
     const std::string deep = std::string(1u << 19, '(') + "x" + std::string(1u << 19, ')');
     EXPECT_EQ(d.Derive(deep), "Ошибка");
     EXPECT_EQ(d.Derive(")x("), "Ошибка");
-    EXPECT_EQ(d.Derive(std::string(1u << 20, 'x')), "0");
+    EXPECT_EQ(d.Derive(std::string(size, 'x')), "0");
 }
 
 TEST_F(DerivativeTest, Tangent) {

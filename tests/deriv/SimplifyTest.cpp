@@ -118,10 +118,16 @@ TEST(SimplifySum, RefusesTextsBeyondItsBounds) {
 }
 
 TEST(SimplifySum, LargeSumsStayLinear) {
+#if defined(__SANITIZE_ADDRESS__)
+    const int terms = 2000; // the sanitizer build is ten times slower
+#else
+    const int terms = 8000;
+#endif
     std::string sum;
-    for (int i = 0; i < 8000; ++i)
+    for (int i = 0; i < terms; ++i)
         sum += "+X*Y+(A+B)";
-    EXPECT_EQ(SimplifySum(sum, false), "8000*X*Y+8000*B+8000*A");
+    const std::string n = std::to_string(terms);
+    EXPECT_EQ(SimplifySum(sum, false), n + "*X*Y+" + n + "*B+" + n + "*A");
 }
 
 // Each nested bracket used to be simplified twice, doubling the work with every level.
