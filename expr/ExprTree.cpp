@@ -201,6 +201,8 @@ bool NumberValue(std::string_view text, long double& value) {
 
 void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
                 std::vector<TExprNode*>& visited);
+TNodeKind PowerKindOfNumber(long double value);
+TNodeKind PowerKindOf(const FormulaText& text, int low, int high);
 
 } // namespace
 
@@ -222,6 +224,12 @@ bool TryConstant(std::string_view text, long double& value) {
 TNodeKind PowerKind(std::string_view exponentText) {
     long double value = 0;
     if (!TryConstant(exponentText, value)) return nkPower;
+    return PowerKindOfNumber(value);
+}
+
+namespace {
+
+TNodeKind PowerKindOfNumber(long double value) {
     if (!(value >= -2147483648.0L && value <= 2147483647.0L) || value != std::trunc(value))
         return nkPower;
     switch (static_cast<int>(value)) {
@@ -235,6 +243,17 @@ TNodeKind PowerKind(std::string_view exponentText) {
         return nkIntPower;
     }
 }
+
+// PowerKind of the exponent [low, high) of the prepared text, without copying it (a right-nested
+// power chain would otherwise copy the rest of the text at every level).
+TNodeKind PowerKindOf(const FormulaText& text, int low, int high) {
+    long double value = 0;
+    if (low >= high || !text.IsNumber(low, high) || !NumberValue(text.View(low, high), value))
+        return nkPower; // PI is a number too, but not a whole one
+    return PowerKindOfNumber(value);
+}
+
+} // namespace
 
 TTreeExprBuilder::TTreeExprBuilder() : Variables(true), Functions(false), Functions2(false) {}
 
@@ -371,7 +390,7 @@ void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
                 rightLow = p + 1, rightHigh = high;
                 if (op == '^') {
                     leftFacts = rightFacts = NoSumOperator | NoProductOperator;
-                    node = builder.NewNode(PowerKind(text.View(p + 1, high)));
+                    node = builder.NewNode(PowerKindOf(text, p + 1, high));
                     hasRight = node->Kind == nkIntPower || node->Kind == nkPower;
                 } else {
                     leftFacts = NoSumOperator;
