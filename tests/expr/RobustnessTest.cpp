@@ -66,10 +66,7 @@ TEST_F(RobustnessTest, DeepBracketsAndCallsBuild) {
     ASSERT_EQ(Build(Repeat("SIN(", depth) + "X" + std::string(depth, ')')), "");
     ASSERT_EQ(Build(Repeat("ABS(-", 100000) + "X" + std::string(100000, ')')), "");
     Parser.X = 2;
-    Parser.X = 1;
-    EXPECT_EQ(Parser.Evaluate(), 1);
-    Parser.X = 2; // a tower of powers of 2
-    EXPECT_THROW(Parser.Evaluate(), EOverflow);
+    EXPECT_EQ(Parser.Evaluate(), 2);
     ASSERT_EQ(Build(Repeat("LOG(2;", depth) + "X" + std::string(depth, ')')), "");
     ASSERT_EQ(Build(Repeat("X^(", 100000) + "1" + std::string(100000, ')')), ""); // exponents nest
     Parser.X = 1;
