@@ -41,8 +41,8 @@ std::string ReadOptions(const Arguments& args, const std::string& allowed, Deriv
             const std::string& number = args[++i];
             auto [end, ec] =
                 std::from_chars(number.data(), number.data() + number.size(), options.Order);
-            if (ec != std::errc() || end != number.data() + number.size())
-                return "--order needs a whole number up to 2147483647, got: " + number;
+            if (ec != std::errc() || end != number.data() + number.size() || options.Order < 1)
+                return "--order needs a whole number from 1 to 2147483647, got: " + number;
             options.HasOrder = true;
         } else if (arg == "--decimal-separator") {
             if (i + 1 >= args.size() || args[i + 1].size() != 1)
@@ -64,6 +64,14 @@ int PrintLine(const std::string& line) {
     return ExitOk;
 }
 
+// The differentiator reports its own failures as the text "Ошибка" (in a tangent, in place of
+// the slope); scripts see it printed as the program shows it, and a failing exit status.
+// Cleaned formulas hold no Cyrillic letters, so the marker is never a formula's own text.
+int PrintDerivative(const std::string& line) {
+    PrintLine(line);
+    return line.find(DerivativeErrorMarker) == std::string::npos ? ExitOk : ExitFailure;
+}
+
 int PrintError(const Exception& error) {
     std::fprintf(stderr, "%s\n", error.Message.c_str());
     return ExitFailure;
@@ -79,8 +87,9 @@ int RunDerive(const Arguments& args) {
     derivative.UseSimplify = options.Simplify;
     const std::string formula = CleanText(options.Text);
     try {
-        if (options.HasOrder) return PrintLine(derivative.DeriveOrder(formula, options.Order));
-        return PrintLine(derivative.Derive(formula));
+        if (options.HasOrder)
+            return PrintDerivative(derivative.DeriveOrder(formula, options.Order));
+        return PrintDerivative(derivative.Derive(formula));
     } catch (const Exception& error) {
         return PrintError(error);
     }
@@ -93,7 +102,7 @@ int RunTangent(const Arguments& args) {
     TDerivative derivative;
     derivative.UseSimplify = options.Simplify;
     try {
-        return PrintLine(derivative.TangentText(CleanText(options.Text)));
+        return PrintDerivative(derivative.TangentText(CleanText(options.Text)));
     } catch (const Exception& error) {
         return PrintError(error);
     }
