@@ -50,7 +50,7 @@ bool IsEnclosed(std::string_view text) {
 // The text inside all bracket pairs that enclose the whole of it.
 std::string Inside(std::string_view text) {
     std::string t(text);
-    if (ReduceEnclosingPairs(t)) StripOuterPair(t);
+    if (ReduceOuterBrackets(t)) StripOuterPair(t);
     return t;
 }
 
@@ -190,7 +190,7 @@ std::string TDerivative::DiffByExponent(std::string_view base, std::string_view 
     d = d == "1" ? std::string() : "*" + d;
     std::string b(base);
     if (b != "E") {
-        const bool enclosed = ReduceEnclosingPairs(b);
+        const bool enclosed = ReduceOuterBrackets(b);
         d = "*Ln" + (enclosed ? b : "(" + b + ")") + d;
     }
     std::string result = b;

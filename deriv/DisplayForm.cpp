@@ -50,7 +50,7 @@ std::string UpperAscii(std::string_view text) {
 std::string ToDisplayForm(std::string_view text) {
     std::string t(text);
     if (t.empty()) return t;
-    if (ReduceEnclosingPairs(t)) t = t.substr(1, t.size() - 2);
+    if (ReduceOuterBrackets(t)) t = t.substr(1, t.size() - 2);
     for (int row : ReplacementOrder)
         ReplaceAll(t, FunctionNames[static_cast<size_t>(row)].Name,
                    FunctionNames[static_cast<size_t>(row)].DisplayName);

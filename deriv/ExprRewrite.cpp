@@ -126,25 +126,8 @@ bool IsIdentifier(std::string_view text) {
     return true;
 }
 
-bool ReduceEnclosingPairs(std::string& text) {
-    const int n = static_cast<int>(text.size());
-    if (n < 2 || text.front() != '(' || text.back() != ')' || FindOpeningBracket(text, n) != 1)
-        return false;
-    // Further enclosing pairs are rare: each is tested only when both of its characters are
-    // brackets, so the usual cost is the one scan above and no table of pairs.
-    int pairs = 1;
-    while (2 * (pairs + 1) <= n && text[static_cast<size_t>(pairs)] == '(' &&
-           text[static_cast<size_t>(n - 1 - pairs)] == ')' &&
-           FindOpeningBracket(text, n - pairs) == pairs + 1)
-        ++pairs;
-    if (pairs > 1)
-        text =
-            text.substr(static_cast<size_t>(pairs - 1), static_cast<size_t>(n - 2 * (pairs - 1)));
-    return true;
-}
-
 TFactorKind ClassifyFactor(std::string& text) {
-    if (ReduceEnclosingPairs(text)) return fkBracket;
+    if (ReduceOuterBrackets(text)) return fkBracket;
     if (IsFunctionCall(text)) return fkCall;
     if (IsNumber(text)) return fkNumber;
     if (IsIdentifier(text)) return fkName;

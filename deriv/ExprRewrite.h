@@ -7,11 +7,6 @@
 // Texts here are in the internal form: upper case, no blanks, the point as decimal separator,
 // balanced brackets. Positions are 1-based as in expr/ExprText.h.
 
-// ReduceOuterBrackets of expr/ExprText.h (true when one pair encloses the whole text; further
-// enclosing pairs removed so that one is left), in one scan and without a table of pairs: the
-// simplifier asks it of every factor at every nesting level.
-bool ReduceEnclosingPairs(std::string& text);
-
 // The kind of one factor of a product.
 enum TFactorKind : int {
     fkNumber = 0,

@@ -197,7 +197,7 @@ void TMonomSimplify::AddPower(std::string text, int half) {
     // 2. A bracketed base is simplified; powers standing in it are lifted out when every outer
     // exponent is whole, since (u^a)^b = u^(a*b) holds for a negative u only then.
     std::string base = std::move(text);
-    if (ReduceEnclosingPairs(base)) {
+    if (ReduceOuterBrackets(base)) {
         StripOuterPair(base);
         std::string s = BracketIfSum(Simplifier.SimplifySum(base, WholePart));
         std::vector<std::string> lifted; // the rightmost first
@@ -228,7 +228,7 @@ void TMonomSimplify::AddPower(std::string text, int half) {
     }
 
     // 3. A compound exponent is simplified; a single plain one is taken as written.
-    const bool enclosed = ReduceEnclosingPairs(exps);
+    const bool enclosed = ReduceOuterBrackets(exps);
     if (enclosed || count > 0) {
         if (enclosed) StripOuterPair(exps);
         exps = BracketIfSum(Simplifier.SimplifySum(exps, WholePart));
@@ -270,7 +270,7 @@ void TMonomSimplify::MergeFactors() {
                 n += record.Half == Numerator ? 1 : -1;
             } else {
                 std::string t = record.Exponent;
-                if (!t.empty() && t[0] == '(' && ReduceEnclosingPairs(t)) StripOuterPair(t);
+                if (!t.empty() && t[0] == '(' && ReduceOuterBrackets(t)) StripOuterPair(t);
                 long double value = 0;
                 if (record.Half == Numerator && ReadNumber(t, value) && value <= 0) hasDen = true;
                 if (t.empty() || (t[0] != '+' && t[0] != '-')) t.insert(t.begin(), '+');

@@ -149,6 +149,9 @@ int FindParamSeparator(std::string_view text) {
 bool ReduceOuterBrackets(std::string& text) {
     const int n = Length(text);
     if (n == 0 || At(text, n) != ')' || FindOpeningBracket(text, n) != 1) return false;
+    // A further enclosing pair needs a bracket at both ends of the inside. Usually there is
+    // none, and the scan above is all the work: the simplifier asks this of every factor.
+    if (n < 4 || At(text, 2) != '(' || At(text, n - 1) != ')') return true;
     // One pass pairs every bracket; then count the pairs k that enclose the whole, that is
     // whose `(` at position k matches the `)` at n + 1 - k. No recursion, linear time.
     std::vector<int> opening; // positions of the open `(` so far

@@ -170,14 +170,3 @@ TEST(TermList, KeepsKeysSortedAndPutsEqualKeysInFront) {
         {"", 2}, {"x", 5}, {"X", 4}, {"X", 1}, {"X^2", 3}};
     EXPECT_EQ(seen, expected);
 }
-
-TEST(ReduceEnclosingPairs, AgreesWithReduceOuterBrackets) {
-    for (const char* text :
-         {"", "X", "(X)", "((X+1))", "(((X)))", "(X)+(Y)", "((X)+(Y))", "((X)*(Y)", "(X))", "()",
-          "(())", "((()))", "(()())", "((A)(B))", "(((A))(B))"}) {
-        std::string ours = text;
-        std::string theirs = text;
-        EXPECT_EQ(ReduceEnclosingPairs(ours), ReduceOuterBrackets(theirs)) << text;
-        EXPECT_EQ(ours, theirs) << text;
-    }
-}

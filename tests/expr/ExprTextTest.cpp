@@ -101,6 +101,15 @@ TEST(ReduceOuterBrackets, LeavesExactlyOneEnclosingPair) {
         {"(X)+(Y)", false, "(X)+(Y)"},
         {"(((A)*(B)))", true, "((A)*(B))"},
         {"((A)+(B))", true, "((A)+(B))"},
+        {"(((X)))", true, "(X)"},
+        {"((X)*(Y)", false, "((X)*(Y)"},
+        {"(X))", false, "(X))"},
+        {"()", true, "()"},
+        {"(())", true, "()"},
+        {"((()))", true, "()"},
+        {"(()())", true, "(()())"},
+        {"((A)(B))", true, "((A)(B))"},
+        {"(((A))(B))", true, "(((A))(B))"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
