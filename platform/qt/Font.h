@@ -14,8 +14,11 @@ struct TFont {
     TCanvasColor Color = 0;
     bool Bold = false;
 
-    // The Qt font: the family when the system has it, else a serif face chosen by fontconfig.
+    // The Qt font: the family when the system has it, else a face of the family's kind (serif
+    // or sans) chosen by fontconfig.
     QFont QtFont() const;
+    // The kind of face a family name asks for, for the fallback.
+    static QFont::StyleHint StyleHint(const QString& Name);
 
     friend bool operator==(const TFont&, const TFont&) = default;
 };

@@ -1,5 +1,6 @@
 // The canvas keeps the drawing conventions of the Windows graphics interface on any surface.
 #include "platform/qt/Canvas.h"
+#include "platform/qt/Font.h"
 #include "platform/qt/LineRaster.h"
 #include "platform/qt/Resources.h"
 
@@ -261,3 +262,14 @@ TEST_F(CanvasTest, WarningPictureIsThirteenSquareOnWhite) {
 }
 
 } // namespace
+
+TEST(FontFallback, FaceKindFollowsTheFamilyName) {
+    const std::pair<const char*, QFont::StyleHint> cases[] = {
+        {"MS Serif", QFont::Serif},
+        {"DejaVu Serif", QFont::Serif},
+        {"MS Sans Serif", QFont::SansSerif},
+        {"Verdana", QFont::SansSerif},
+    };
+    for (const auto& [name, hint] : cases)
+        EXPECT_EQ(TFont::StyleHint(QString::fromLatin1(name)), hint) << name;
+}
