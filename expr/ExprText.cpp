@@ -5,6 +5,7 @@
 #include "platform/core/NumberText.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,16 +66,54 @@ std::string ConvertDecimalPoint(std::string_view text, bool toLocal) {
     return result;
 }
 
+namespace {
+
+// +1 for ')', -1 for '(', 0 for every other character: the change of the bracket depth seen
+// by a scan from right to left.
+struct TBracketSteps {
+    signed char Step[256] = {};
+    constexpr TBracketSteps() {
+        Step[static_cast<unsigned char>(')')] = 1;
+        Step[static_cast<unsigned char>('(')] = -1;
+    }
+};
+constexpr TBracketSteps BracketSteps;
+
+// How many of the eight bytes of w equal c.
+inline int CountBytes(uint64_t w, unsigned char c) {
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t v = w ^ (0x0101010101010101ULL * c); // zero bytes where w holds c
+    // Exact per byte: the high bit is set in the bytes of v that are zero, in no other.
+    const uint64_t zero = ~(((v & Low7) + Low7) | v | Low7);
+    return static_cast<int>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+} // namespace
+
 int FindOpeningBracket(std::string_view text, int p) {
-    int depth = 0;
     if (p > Length(text) + 1) p = Length(text) + 1;
-    for (int i = p - 1; i >= 1; --i) {
-        char c = At(text, i);
-        if (c == ')') {
-            ++depth;
-        } else if (c == '(') {
-            if (depth == 0) return i;
-            --depth;
+    // Texts are often dense with brackets: a table step per character and one rarely taken
+    // branch (the depth falls below zero only at the `(` sought) keep the scan free of guesses.
+    const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
+    int depth = 0;
+    int i = p - 1; // the position looked at next
+    while (i >= 1) {
+        // A block of eight characters with no more `(` than the depth cannot hold the one
+        // sought: it is passed at once with the counts of its brackets.
+        if (i >= 8) {
+            uint64_t w;
+            std::memcpy(&w, data + (i - 8), sizeof w);
+            const int opening = CountBytes(w, '(');
+            if (opening <= depth) {
+                depth += CountBytes(w, ')') - opening;
+                i -= 8;
+                continue;
+            }
+        }
+        const int stop = i >= 8 ? i - 8 : 0;
+        for (; i > stop; --i) {
+            depth += BracketSteps.Step[data[i - 1]];
+            if (depth < 0) return i;
         }
     }
     return 0;
