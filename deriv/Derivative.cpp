@@ -54,8 +54,32 @@ std::string Inside(std::string_view text) {
     return t;
 }
 
+// The text inside all bracket pairs that enclose the whole of the enclosed text t, as a view
+// into t when one pair encloses it (the usual case), else kept in storage.
+std::string_view InsideEnclosed(std::string_view t, std::string& storage) {
+    const size_t n = t.size();
+    if (n < 4 || t[1] != '(' || t[n - 2] != ')') return t.substr(1, n - 2);
+    storage = Inside(t);
+    return storage;
+}
+
 void Append(std::string& text, std::string_view piece) {
     text.append(piece.data(), piece.size());
+}
+
+bool HasSum(std::string_view text) {
+    return FindSumSplit(text, static_cast<int>(text.size())) != 0;
+}
+
+// Appends BracketIfSum(piece) without a temporary.
+void AppendBracketIfSum(std::string& text, std::string_view piece) {
+    if (HasSum(piece)) {
+        text += '(';
+        Append(text, piece);
+        text += ')';
+    } else {
+        Append(text, piece);
+    }
 }
 
 } // namespace
@@ -67,27 +91,40 @@ void TDerivative::Spend(size_t characters) {
 
 std::string TDerivative::DiffSum(std::string_view s) {
     Spend(s.size());
-    std::vector<std::string> pieces; // the signed terms, rightmost first
+    // The derivatives of the terms, rightmost first, each with the sign before it ('\0' for
+    // the first term without one) and whether it needs brackets.
+    struct Piece {
+        char Sign;
+        bool Bracketed;
+        std::string Text;
+    };
+    std::vector<Piece> pieces;
     size_t length = 0;
     int a = static_cast<int>(s.size());
     int b = FindSumSplit(s, a);
     while (b > 0) {
-        std::string piece(1, s[static_cast<size_t>(b - 1)]);
-        piece += BracketIfSum(DiffTerm(Range(s, b + 1, a)));
-        length += piece.size();
+        std::string d = DiffTerm(Range(s, b + 1, a));
+        const bool bracketed = HasSum(d);
+        length += 1 + d.size() + (bracketed ? 2 : 0);
         if (length > MaxTextLength) throw ETooComplex();
-        pieces.push_back(std::move(piece));
+        pieces.push_back({s[static_cast<size_t>(b - 1)], bracketed, std::move(d)});
         a = b - 1;
         b = FindSumSplit(s, a);
     }
     if (s.empty() || (s[0] != '+' && s[0] != '-')) {
-        pieces.push_back(BracketIfSum(DiffTerm(Range(s, 1, a))));
-        length += pieces.back().size();
+        std::string d = DiffTerm(Range(s, 1, a));
+        const bool bracketed = HasSum(d);
+        length += d.size() + (bracketed ? 2 : 0);
+        pieces.push_back({'\0', bracketed, std::move(d)});
     }
     std::string out;
     out.reserve(length);
-    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
-        out += *piece;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (piece->Sign != '\0') out += piece->Sign;
+        if (piece->Bracketed) out += '(';
+        out += piece->Text;
+        if (piece->Bracketed) out += ')';
+    }
     CleanUpText(out);
     return out;
 }
@@ -98,7 +135,8 @@ std::string TDerivative::DiffTerm(std::string_view t) {
     std::string result;
     int index = 0;
     if (IsEnclosed(t)) {
-        result = DiffSum(Inside(t));
+        std::string storage;
+        result = DiffSum(InsideEnclosed(t, storage));
     } else if (FindFunctionCall(t, index)) {
         result = DiffCall(t, index);
     } else if (IsNumber(t)) {
@@ -122,30 +160,34 @@ std::string TDerivative::DiffTerm(std::string_view t) {
 std::string TDerivative::DiffOperator(std::string_view left, std::string_view right, char op) {
     const std::string d1 = DiffTerm(left);
     std::string text;
+    // A '+' that would stand first is dropped; the text is put together in one buffer.
+    bool plusDropped = false;
     if (op == '*' || op == '/') {
         const std::string d2 = DiffTerm(right);
-        std::string first;
+        const bool quotient = op == '/';
+        const bool second = d2 != "0";
+        text.reserve(d1.size() + d2.size() + 2 * (left.size() + right.size()) + 16);
+        if (quotient && second) text += '(';
         if (d1 == "1") {
-            first = right;
+            Append(text, right);
         } else if (d1 != "0") {
-            first = BracketIfSum(d1);
-            first += '*';
-            Append(first, right);
+            AppendBracketIfSum(text, d1);
+            text += '*';
+            Append(text, right);
         }
-        if (d2 == "0") {
-            text = std::move(first);
-        } else {
-            if (op == '/') text = "(";
-            text += first;
-            text += op == '*' ? '+' : '-';
+        if (second) {
+            if (!quotient && text.empty())
+                plusDropped = true;
+            else
+                text += quotient ? '-' : '+';
             Append(text, left);
             if (d2 != "1") {
                 text += '*';
-                text += BracketIfSum(d2);
+                AppendBracketIfSum(text, d2);
             }
-            if (op == '/') text += ')';
+            if (quotient) text += ')';
         }
-        if (op == '/' && !text.empty()) {
+        if (quotient && !text.empty()) {
             text += '/';
             Append(text, right);
             text += "^2";
@@ -158,17 +200,20 @@ std::string TDerivative::DiffOperator(std::string_view left, std::string_view ri
             text += ExponentMinusOne(right);
             if (d1 != "1") {
                 text += '*';
-                text += BracketIfSum(d1);
+                AppendBracketIfSum(text, d1);
             }
         }
         const std::string d3 = DiffByExponent(left, right);
         if (d3 != "0") {
-            text += '+';
+            if (text.empty())
+                plusDropped = true;
+            else
+                text += '+';
             text += d3;
         }
     }
     if (text.empty()) return "0";
-    if (text[0] == '+') text.erase(0, 1);
+    if (!plusDropped && text[0] == '+') text.erase(0, 1);
     return text;
 }
 
@@ -260,7 +305,10 @@ std::string TDerivative::DiffCall(std::string_view text, int index) {
     const std::string inner = DiffSum(Range(u, 2, static_cast<int>(u.size()) - 1));
     if (inner == "0") return "0";
     if (inner == "1") return written;
-    return written + "*" + BracketIfSum(inner);
+    written.reserve(written.size() + inner.size() + 3);
+    written += '*';
+    AppendBracketIfSum(written, inner);
+    return written;
 }
 
 void TDerivative::CleanUp(std::string& text) {
