@@ -1,5 +1,6 @@
 // Symbolic derivatives of orders 1 to 6, ours (plain and simplified) against GiNaC (diff, and
 // diff followed by normal): time per order, each order taken from the one before, and length.
+#include "bench/RecordingReporter.h"
 #include "deriv/Derivative.h"
 #include "platform/core/DecimalSeparator.h"
 
@@ -103,34 +104,12 @@ std::string CaseName(Contender who, const Formula& formula, int order) {
     return std::string(ContenderNames[who]) + "/" + formula.Text + "/" + std::to_string(order);
 }
 
-// Keeps the median CPU time per iteration of every case.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            std::string name = run.run_name.str();
-            if (size_t options = name.find("/min_time:"); options != std::string::npos)
-                name.resize(options);
-            if (size_t repeats = name.find("/repeats:"); repeats != std::string::npos)
-                name.resize(repeats);
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((!median && !single) || run.iterations == 0) continue;
-            Milliseconds[name] =
-                run.cpu_accumulated_time * 1e3 / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        auto found = Milliseconds.find(name);
-        return found == Milliseconds.end() ? NAN : found->second;
-    }
+// Milliseconds per iteration of a case (the median of the repetitions).
+double Time(const TRecordingReporter& reporter, const std::string& name) {
+    return reporter.CpuSeconds(name) * 1e3;
+}
 
-private:
-    std::map<std::string, double> Milliseconds;
-};
-
-void PrintTable(const RecordingReporter& reporter) {
+void PrintTable(const TRecordingReporter& reporter) {
     std::printf("\nTimes in ms per order (each order from the one before), lengths in characters.\n"
                 "plain = ours without simplification vs GiNaC diff; simpl = ours with "
                 "UseSimplify vs GiNaC diff+normal.\n");
@@ -140,10 +119,10 @@ void PrintTable(const RecordingReporter& reporter) {
                     "order", "ours", "ours+s", "ginac", "ginac+n", "t plain", "t simpl", "len ours",
                     "len ours+s", "len ginac", "len g+n", "l plain", "l simpl");
         for (int k = 1; k <= MaxOrder; ++k) {
-            const double plain = reporter.Time(CaseName(Plain, formula, k));
-            const double simpl = reporter.Time(CaseName(Simplified, formula, k));
-            const double diff = reporter.Time(CaseName(GinacDiff, formula, k));
-            const double normal = reporter.Time(CaseName(GinacNormal, formula, k));
+            const double plain = Time(reporter, CaseName(Plain, formula, k));
+            const double simpl = Time(reporter, CaseName(Simplified, formula, k));
+            const double diff = Time(reporter, CaseName(GinacDiff, formula, k));
+            const double normal = Time(reporter, CaseName(GinacNormal, formula, k));
             const double lenPlain =
                 static_cast<double>(orders.OursLength[0][static_cast<size_t>(k)]);
             const double lenSimpl =
@@ -157,9 +136,9 @@ void PrintTable(const RecordingReporter& reporter) {
                         k, plain, simpl, diff, normal, plain / diff, simpl / normal, lenPlain,
                         lenSimpl, lenDiff, lenNormal, lenPlain / lenDiff, lenSimpl / lenNormal);
         }
-        const double simpl6 = reporter.Time(CaseName(Simplified, formula, MaxOrder));
-        const double plain6 = reporter.Time(CaseName(Plain, formula, MaxOrder));
-        const double normal6 = reporter.Time(CaseName(GinacNormal, formula, MaxOrder));
+        const double simpl6 = Time(reporter, CaseName(Simplified, formula, MaxOrder));
+        const double plain6 = Time(reporter, CaseName(Plain, formula, MaxOrder));
+        const double normal6 = Time(reporter, CaseName(GinacNormal, formula, MaxOrder));
         std::printf("order %d against GiNaC diff+normal (goal at most 10): plain %.2f, "
                     "simplified %.2f\n",
                     MaxOrder, plain6 / normal6, simpl6 / normal6);
@@ -187,7 +166,7 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    TRecordingReporter reporter("median");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter);
     benchmark::Shutdown();

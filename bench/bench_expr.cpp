@@ -3,6 +3,7 @@
 // Each benchmark iteration is one sweep of 1920 samples: write x into the cell, evaluate, store.
 // After the runs a table gives ns per evaluation, ours/native, ours/muparser, ns per node and
 // the geometric mean of the ratios.
+#include "bench/RecordingReporter.h"
 #include "expr/TreeParser.h"
 
 #include <benchmark/benchmark.h>
@@ -164,42 +165,19 @@ bool ContendersAgree() {
     return agree;
 }
 
-// Keeps, by formula and contender, the least CPU time per iteration over the repetitions (the
-// machine may be busy with other work; CPU time and the minimum keep the ratios steady).
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            std::string name = run.run_name.str();
-            if (size_t options = name.find("/min_time:"); options != std::string::npos)
-                name.resize(options);
-            const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((!least && !single) || run.iterations == 0) continue;
-            NanosecondsPerSweep[name] =
-                run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            auto nodes = run.counters.find("nodes");
-            if (nodes != run.counters.end()) Nodes[name] = nodes->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> NanosecondsPerSweep;
-    std::map<std::string, double> Nodes;
-};
-
-void PrintTable(const RecordingReporter& reporter) {
+// The tables take the least CPU time per iteration over the repetitions: the machine may be busy
+// with other work, and CPU time and the minimum keep the ratios steady.
+void PrintTable(const TRecordingReporter& reporter) {
     std::printf("\n%-36s %9s %9s %9s %6s %9s %12s %13s\n", "formula (ns per evaluation)", "ours",
                 "native", "muparser", "nodes", "ns/node", "ours/native", "ours/muparser");
     double logNative = 0, logMu = 0;
     int count = 0;
     for (const Formula& formula : Formulas) {
         auto time = [&](const char* who) {
-            auto found = reporter.NanosecondsPerSweep.find(std::string(who) + "/" + formula.Ours);
-            return found == reporter.NanosecondsPerSweep.end() ? NAN : found->second / Samples;
+            return reporter.CpuSeconds(std::string(who) + "/" + formula.Ours) * 1e9 / Samples;
         };
         double ours = time("ours"), native = time("native"), mu = time("muparser");
-        auto nodes = reporter.Nodes.find(std::string("ours/") + formula.Ours);
-        double nodeCount = nodes == reporter.Nodes.end() ? NAN : nodes->second;
+        double nodeCount = reporter.Counter(std::string("ours/") + formula.Ours, "nodes");
         std::printf("%-36s %9.2f %9.2f %9.2f %6.0f %9.2f %12.2f %13.2f\n", formula.Ours, ours,
                     native, mu, nodeCount, ours / nodeCount, ours / native, ours / mu);
         if (std::isfinite(ours / native) && std::isfinite(ours / mu)) {
@@ -232,7 +210,7 @@ int main(int argc, char** argv) {
                 ->MinTime(0.05);
     }
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    TRecordingReporter reporter("min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter);
     benchmark::Shutdown();
