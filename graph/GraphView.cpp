@@ -35,11 +35,11 @@ long double TGraph::UnitsPerPixelY() const {
 }
 
 long double TGraph::PixelToWorldX(int px) const {
-    return FView.XMin + (px - FPlotRect.Left) * UnitsPerPixelX();
+    return ::PixelToWorldX(FView, FPlotRect, px);
 }
 
 long double TGraph::PixelToWorldY(int py) const {
-    return FView.YMin + (FPlotRect.Bottom - py) * UnitsPerPixelY();
+    return ::PixelToWorldY(FView, FPlotRect, py);
 }
 
 QPoint TGraph::WorldToPixel(long double x, long double y) const {

@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double Px) {
-    const long double kx = (View.XMax - View.XMin) / (Plot.Right - Plot.Left);
-    return View.XMin + (Px - Plot.Left) * kx;
-}
-
-long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py) {
-    const long double ky = (View.YMax - View.YMin) / (Plot.Bottom - Plot.Top);
-    return View.YMin + (Plot.Bottom - Py) * ky;
-}
-
 TViewRect ZoomInTarget(const TViewRect& View) {
     const long double w = View.XMax - View.XMin;
     const long double h = View.YMax - View.YMin;

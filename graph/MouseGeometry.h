@@ -1,17 +1,13 @@
-// Pixel and world arithmetic of the mouse tools: the mapping on the last render's plot area,
-// the zoom targets, panning, the clamped selection and the search for the curve under the cursor.
+// Pixel and world arithmetic of the mouse tools: the zoom targets, panning, the clamped selection
+// and the search for the curve under the cursor.
 #pragma once
 
+#include "graph/ViewArithmetic.h"
 #include "graph/ViewRect.h"
 #include "platform/qt/PixelRect.h"
 
 #include <functional>
 #include <optional>
-
-// World coordinates of a pixel on the plot area Plot (left L, top T, right R, bottom B, XMax on
-// column R and YMax on row T) showing View.
-long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double Px);
-long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py);
 
 // The central half of View: a click zooms in by two about the view's centre.
 TViewRect ZoomInTarget(const TViewRect& View);

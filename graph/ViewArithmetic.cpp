@@ -45,3 +45,13 @@ void AdjustViewRect(TViewRect& R, long double PlotWidth, long double PlotHeight,
         R.XMax += e;
     }
 }
+
+long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double Px) {
+    const long double kx = (View.XMax - View.XMin) / (Plot.Right - Plot.Left);
+    return View.XMin + (Px - Plot.Left) * kx;
+}
+
+long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py) {
+    const long double ky = (View.YMax - View.YMin) / (Plot.Bottom - Plot.Top);
+    return View.YMin + (Plot.Bottom - Py) * ky;
+}

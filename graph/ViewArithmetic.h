@@ -1,7 +1,8 @@
-// Adjustment of a view rectangle to the size limits and to the plot area's aspect ratio.
+// The view on the plot area: adjustment to the size limits and the aspect ratio, pixel to world.
 #pragma once
 
 #include "graph/ViewRect.h"
+#include "platform/qt/PixelRect.h"
 
 // The smallest and the largest width and height of a view, in world units.
 inline constexpr long double MinViewExtent = 1e-8L;
@@ -14,3 +15,8 @@ inline constexpr long double MaxViewExtent = 1e6L;
 // without extent, or a ratio that is not positive, leaves the aspect alone.
 void AdjustViewRect(TViewRect& R, long double PlotWidth, long double PlotHeight, bool MaintainRatio,
                     long double AspectRatio);
+
+// World coordinates of a pixel on the plot area Plot (left L, top T, right R, bottom B, XMax on
+// column R and YMax on row T) showing View.
+long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double Px);
+long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py);
