@@ -24,12 +24,18 @@ template <class T> void TGraph::SetNotifying(T& Field, const T& Value) {
     if (Field == Value) return;
     Field = Value;
     FNeedsRender = true;
-    Changed();
+    NotifyChange();
     update();
 }
 
-void TGraph::Changed() {
+void TGraph::NotifyChange() {
     if (OnChange) OnChange(*this);
+    emit Changed();
+}
+
+void TGraph::NotifyViewChange() {
+    if (OnVisChange) OnVisChange(*this);
+    emit ViewChanged();
 }
 
 void TGraph::SetAspectRatio(long double Value) {
@@ -73,7 +79,7 @@ void TGraph::SetNumbVert(bool Value) {
 void TGraph::SeriesChanged() {
     FNeedsRender = true;
     if (FGraphList) FGraphList->RebuildItems();
-    Changed();
+    NotifyChange();
     update();
 }
 

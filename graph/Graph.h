@@ -79,6 +79,13 @@ public:
     TNotify OnChange;    // a notifying property or the series changed
     TNotify OnVisChange; // the view was set, panned or zoomed
 
+signals:
+    // The same two notifications for any number of listeners (windows use these; the single
+    // callbacks above belong to whoever made the graph).
+    void Changed();
+    void ViewChanged();
+
+public:
     // ---- The plotted objects and the parameters.
 
     TSeries& Series() const { return *FSeries; }
@@ -166,7 +173,8 @@ protected:
 private:
     // A notifying property's common step.
     template <class T> void SetNotifying(T& Field, const T& Value);
-    void Changed();
+    void NotifyChange();
+    void NotifyViewChange();
     // Whether the picture must be drawn again before it is shown (stale, or made for another
     // size or screen depth).
     bool BufferStale() const;

@@ -110,7 +110,7 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
             FView = PannedView(FView, FPlotRect, p.x() - MousePos.x(), p.y() - MousePos.y());
             FNeedsRender = true;
             MousePos = p;
-            if (OnVisChange) OnVisChange(*this);
+            NotifyViewChange();
             Paint();
         }
     }
@@ -190,7 +190,7 @@ void TGraph::ZoomTo(const TViewRect& Target) {
     }
     FView = Target;
     FNeedsRender = true;
-    if (OnVisChange) OnVisChange(*this);
+    NotifyViewChange();
     Paint();
     RefreshCoords();
 }
@@ -198,7 +198,7 @@ void TGraph::ZoomTo(const TViewRect& Target) {
 void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
     FView = Frame;
     FNeedsRender = true;
-    if (OnVisChange) OnVisChange(*this);
+    NotifyViewChange();
     Paint();
     RefreshCoords();
 }

@@ -86,5 +86,22 @@ void TSeries::Clear() {
 }
 
 void TSeries::Changed() {
+    if (UpdateDepth > 0) {
+        ChangePending = true;
+        return;
+    }
     if (OnChange) OnChange(*this);
+}
+
+void TSeries::EndUpdate() {
+    if (UpdateDepth == 0 || --UpdateDepth > 0 || !ChangePending) return;
+    ChangePending = false;
+    if (OnChange) OnChange(*this);
+}
+
+void AddFunction(TSeries& Series, const std::string& Formula, TColor Color) {
+    TSeriesUpdate update(Series);
+    TFunction& added = Series.Add();
+    added.SetColor(Color);
+    added.SetFormula(0, Formula);
 }

@@ -84,8 +84,13 @@ public:
     void Delete(int Index);
     // Empties the series; notifies also when it was empty.
     void Clear();
-    // Fires OnChange when set.
+    // Fires OnChange when set; inside an update bracket only marks the change for its end.
     void Changed();
+
+    // An update bracket: changes inside it notify once, when the outermost bracket ends (and
+    // only when something changed). Brackets nest.
+    void BeginUpdate() { ++UpdateDepth; }
+    void EndUpdate();
 
     TNotify OnChange;
 
@@ -93,7 +98,24 @@ private:
     void CheckIndex(int Index) const;
 
     std::vector<std::unique_ptr<TFunction>> Items;
+    int UpdateDepth = 0;
+    bool ChangePending = false;
 };
+
+// An update bracket for the lifetime of the object.
+class TSeriesUpdate {
+public:
+    explicit TSeriesUpdate(TSeries& Series) : Series(Series) { Series.BeginUpdate(); }
+    ~TSeriesUpdate() { Series.EndUpdate(); }
+    TSeriesUpdate(const TSeriesUpdate&) = delete;
+    TSeriesUpdate& operator=(const TSeriesUpdate&) = delete;
+
+private:
+    TSeries& Series;
+};
+
+// Appends an ordinary function of that colour and formula, notifying once.
+void AddFunction(TSeries& Series, const std::string& Formula, TColor Color);
 
 // The message of a full series.
 extern const char* const SeriesFullMessage;

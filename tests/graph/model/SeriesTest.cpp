@@ -160,3 +160,22 @@ TEST_F(SeriesTest, AFullSeriesRefusesTheNextObject) {
 }
 
 } // namespace
+
+TEST_F(SeriesTest, UpdateBracketsNotifyOnceAtTheOutermostEndAndOnlyForAChange) {
+    {
+        TSeriesUpdate outer(Series);
+        {
+            TSeriesUpdate inner(Series);
+            AddNamed({"x", "x^2"});
+        }
+        EXPECT_EQ(Fired, 0);
+        Series.GetItem(0).SetColor(clSilver);
+    }
+    EXPECT_EQ(Fired, 1);
+    { TSeriesUpdate nothing(Series); }
+    EXPECT_EQ(Fired, 1);
+    AddFunction(Series, "sin(x)", clBlack);
+    EXPECT_EQ(Fired, 2);
+    EXPECT_EQ(Series.GetItem(2).Formula(), "sin(x)");
+    EXPECT_EQ(Series.GetItem(2).Color(), clBlack);
+}

@@ -1,0 +1,24 @@
+#include "widgets/HintText.h"
+
+#include <QAction>
+#include <QWidget>
+
+QString ShortHint(const QString& Hint) {
+    const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? Hint : Hint.left(bar);
+}
+
+QString LongHint(const QString& Hint) {
+    const qsizetype bar = Hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? Hint : Hint.mid(bar + 1);
+}
+
+void ApplyHint(QWidget& Control, const QString& Hint, bool ShowTip) {
+    Control.setToolTip(ShowTip ? ShortHint(Hint) : QString());
+    Control.setStatusTip(LongHint(Hint));
+}
+
+void ApplyHint(QAction& Action, const QString& Hint, bool ShowTip) {
+    Action.setToolTip(ShowTip ? ShortHint(Hint) : QString());
+    Action.setStatusTip(LongHint(Hint));
+}

@@ -1,0 +1,22 @@
+// A tool window of the main window: stays above it, never in the task bar, and is hidden rather
+// than closed by its title bar.
+#pragma once
+
+#include <QWidget>
+
+class TToolWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Owner is the main window; the tool window stays above it.
+    explicit TToolWindow(QWidget* Owner);
+
+signals:
+    // The user closed the window from its title bar; whoever owns the tool button hides it.
+    void CloseRequested();
+
+protected:
+    // Refuses the user's close (it becomes CloseRequested); closes made by the program, as
+    // when the application quits, go through.
+    void closeEvent(QCloseEvent* Event) override;
+};
