@@ -1,48 +1,151 @@
 #include "app/GraphForm.h"
 
+#include "app/model/HintTables.h"
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
-#include "graph/model/FunctionListFile.h"
+#include "graph/model/Color.h"
 #include "graph/model/Parameters.h"
-#include "graph/model/Series.h"
-#include "platform/core/Exception.h"
+#include "platform/qt/Font.h"
+#include "platform/qt/SystemColors.h"
+#include "widgets/HintText.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QMessageBox>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The window's background, 14739688 (0x00BBGGRR).
-const QColor FormBackground(0xE8, 0xE8, 0xE0);
+// A panel that draws one-pixel lines along some of its edges, in the grey of the frames.
+class TLinedPanel : public QWidget {
+public:
+    enum TEdge { eLeft = 1, eTop = 2, eRight = 4, eBottom = 8 };
+    TLinedPanel(int Edges, QWidget* Parent) : QWidget(Parent), Edges(Edges) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QColor(CanvasRgb(clGray)));
+        const QRect r = rect();
+        if (Edges & eLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (Edges & eTop) painter.drawLine(r.topLeft(), r.topRight());
+        if (Edges & eRight) painter.drawLine(r.topRight(), r.bottomRight());
+        if (Edges & eBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+
+private:
+    int Edges;
+};
+
+const char* const MainCaption = "Curvana  [Команда Curvana: curvana@example.org]";
 
 } // namespace
 
 TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(this)) {
-    setWindowTitle(QStringLiteral("Curvana"));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, FormBackground);
-    setPalette(palette);
+    setObjectName(QStringLiteral("GraphForm"));
+    setWindowTitle(QString::fromUtf8(MainCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/curvana.svg")));
     resize(722, 507);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FGraph);
+
+    FGraph->setObjectName(QStringLiteral("Graph"));
     ApplyMainGraphSettings(*FGraph);
     FParameters = std::make_unique<TParameterList>(*FGraph);
 
-    const QString defaultList = QCoreApplication::applicationDirPath() + "/default.ini";
-    if (QFileInfo::exists(defaultList)) LoadFunctionList(defaultList);
+    auto* pnlBottom = new TLinedPanel(
+        TLinedPanel::eLeft | TLinedPanel::eTop | TLinedPanel::eRight | TLinedPanel::eBottom, this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(17);
+    lblHint = new QLabel(pnlBottom);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setFont(TFont{QStringLiteral("Verdana"), 11}.QtFont());
+    auto* bottomLayout = new QHBoxLayout(pnlBottom);
+    bottomLayout->setContentsMargins(4, 1, 2, 1);
+    bottomLayout->addWidget(lblHint);
+
+    pnlRight = new TLinedPanel(
+        TLinedPanel::eLeft | TLinedPanel::eRight | TLinedPanel::eTop | TLinedPanel::eBottom, this);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    pnlRight->setFixedWidth(24);
+    auto* toolLayout = new QVBoxLayout(pnlRight);
+    toolLayout->setContentsMargins(1, 1, 1, 1);
+    toolLayout->setSpacing(0);
+
+    AddToolButton(tbGList, QStringLiteral("glist"), InitialToolButtonHint(1), true);
+    AddToolButton(tbParametr, QStringLiteral("parameters"), InitialToolButtonHint(2), true);
+    AddToolButton(tbFuncInfo, QStringLiteral("funcinfo"), InitialToolButtonHint(3), true);
+    AddToolButton(tbLoadFuncs, QStringLiteral("load"),
+                  QStringLiteral("Загрузить|Загрузить список функций"), false);
+    AddToolButton(tbSaveFuncs, QStringLiteral("save"),
+                  QStringLiteral("Сохранить|Сохранить список функций"), false);
+    AddToolButton(tbGraph, QStringLiteral("graph"),
+                  QStringLiteral("График функций|Настройки отображения графика функции"), false);
+    AddToolButton(tbHelp, QStringLiteral("help"), QStringLiteral("Помощь"), false);
+    for (QToolButton* button : Buttons)
+        toolLayout->addWidget(button);
+    toolLayout->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(FGraph, 1);
+    top->addWidget(pnlRight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top, 1);
+    layout->addWidget(pnlBottom);
 }
 
 TGraphForm::~TGraphForm() = default;
 
-void TGraphForm::LoadFunctionList(const QString& FileName) {
-    try {
-        ::LoadFunctionList(FileName.toStdString(), FGraph->Series(), *FParameters);
-    } catch (const Exception& error) {
-        QMessageBox::critical(this, QStringLiteral("Ошибка"),
-                              QString::fromStdString(error.Message));
+QToolButton* TGraphForm::AddToolButton(TToolButton Button, const QString& Icon, const QString& Hint,
+                                       bool Checkable) {
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("act%1").arg(int(Button)));
+    action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(Icon)));
+    action->setCheckable(Checkable);
+    action->setChecked(Checkable);
+    ApplyHint(*action, Hint);
+    auto* button = new QToolButton(pnlRight);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setFixedSize(22, 22);
+    button->setIconSize(QSize(16, 16));
+    button->setFocusPolicy(Qt::NoFocus);
+    Actions[Button] = action;
+    Buttons[Button] = button;
+    return button;
+}
+
+void TGraphForm::SetGraphMenu(QMenu* Menu) {
+    QToolButton& button = *Buttons[tbGraph];
+    button.setMenu(Menu);
+    button.setPopupMode(QToolButton::InstantPopup);
+    button.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&button, &QWidget::customContextMenuRequested, this,
+            [this, Menu](const QPoint& At) { Menu->popup(Buttons[tbGraph]->mapToGlobal(At)); });
+}
+
+void TGraphForm::ShowLongHint(const QString& Text) {
+    lblHint->setText(Text);
+}
+
+void TGraphForm::HotKey(int Id) {
+    const auto key = DecodeHotKey(Id);
+    if (!key) return;
+    switch (key->Kind) {
+    case hkkRecall:
+        FGraph->SetView(FBookmarks.Recall(key->Slot));
+        break;
+    case hkkStore:
+        FBookmarks.Store(key->Slot, FGraph->View());
+        break;
+    case hkkToggleTools:
+        emit ToolsToggleRequested();
+        break;
     }
-    FGraph->Redraw();
 }
