@@ -4,11 +4,17 @@
 
 #include <cmath>
 
-std::string CoordsText(long double X, long double Y, char Separator) {
-    return "(" + FormatFixed(X, 9, Separator) + "; " + FormatFixed(Y, 9, Separator) + ")";
-}
-
 namespace {
+
+// Fixed-point text whose minus sign goes when every digit shown is zero: a coordinate a hair
+// below zero reads as zero, not "-0.000000000".
+std::string UnsignedZeroFixed(long double Value, int Decimals, char Separator) {
+    std::string text = FormatFixed(Value, Decimals, Separator);
+    if (!text.empty() && text[0] == '-' &&
+        text.find_first_not_of(std::string("0") + Separator, 1) == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
 
 // Byte length of the first Count characters of a UTF-8 text (all of it when shorter).
 std::size_t PrefixBytes(const std::string& Text, std::size_t Count) {
@@ -30,6 +36,11 @@ std::size_t CharacterCount(const std::string& Text) {
 
 } // namespace
 
+std::string CoordsText(long double X, long double Y, char Separator) {
+    return "(" + UnsignedZeroFixed(X, 9, Separator) + "; " + UnsignedZeroFixed(Y, 9, Separator) +
+           ")";
+}
+
 std::string StripName(const std::string& Name) {
     if (CharacterCount(Name) <= 33) return Name;
     return Name.substr(0, PrefixBytes(Name, 32)) + "...";
@@ -40,5 +51,5 @@ std::string HintNumberText(long double Value, char Separator) {
         return FormatGeneral(Value, 15, Separator);
     long double rounded = Value;
     ParseReal(FormatGeneral(Value, 15, '.'), rounded, '.');
-    return FormatFixed(rounded, 4, Separator);
+    return UnsignedZeroFixed(rounded, 4, Separator);
 }

@@ -18,6 +18,7 @@
 #include <optional>
 
 class TCanvas;
+struct TCoordsStrip;
 class TGHintForm;
 class TGraphOverlay;
 class TGraphListBinding;
@@ -193,9 +194,12 @@ private:
     std::optional<int> FuncRowAt(int Index, int Column);
     // Index of the first visible object whose curve passes near MousePos, or -1.
     int FuncUnderCursor();
+    // The strip's texts at Strip.Pixel for the current picture; false where none are shown
+    // (left of or below the plot area, or before the first render).
+    bool ReadStrip(TCoordsStrip& Strip);
+    // Reads a shown strip again when the picture changed since; false when it goes blank.
+    bool RenewStrip(TCoordsStrip& Strip);
     void DrawCoords();
-    // Reads the coordinates under the resting cursor again after the view changed.
-    void RefreshCoords();
     void ClearCoords();
     void UpdateHint();
     // The capture of the function hint: moves update it, any button ends it.

@@ -40,32 +40,43 @@ int TGraph::FuncUnderCursor() {
         [this](int i, int column) { return FuncRowAt(i, column); }, MousePos.x(), MousePos.y());
 }
 
-void TGraph::DrawCoords() {
+bool TGraph::ReadStrip(TCoordsStrip& Strip) {
     // Nothing to measure before the first render has laid out the plot area.
-    if (FPlotRect.Right <= FPlotRect.Left || FPlotRect.Bottom <= FPlotRect.Top) return;
-    const long double x = PixelToWorldX(MousePos.x());
-    const long double y = PixelToWorldY(MousePos.y());
-    if (x < FView.XMin || y < FView.YMin) {
-        // Left of or below the plot area.
-        ClearCoords();
-        return;
-    }
-    TCoordsStrip strip;
-    strip.Coords = QString::fromStdString(CoordsText(x, y, DecimalSeparator()));
-    strip.Background = Look.ColorBg;
-    strip.View = FView;
+    if (FPlotRect.Right <= FPlotRect.Left || FPlotRect.Bottom <= FPlotRect.Top) return false;
+    const long double x = PixelToWorldX(Strip.Pixel.x());
+    const long double y = PixelToWorldY(Strip.Pixel.y());
+    // Left of or below the plot area nothing is shown.
+    if (x < FView.XMin || y < FView.YMin) return false;
+    Strip.Coords = QString::fromStdString(CoordsText(x, y, DecimalSeparator()));
+    Strip.Background = Look.ColorBg;
+    Strip.Picture = FBuffer.cacheKey();
+    Strip.HasFunction = false;
+    Strip.Name.clear();
+    const QPoint mouse = MousePos;
+    MousePos = Strip.Pixel;
     const int found = FuncUnderCursor();
+    MousePos = mouse;
     if (found >= 0) {
         const TFunction& F = FSeries->GetItem(found);
-        strip.HasFunction = true;
-        strip.Name = QString::fromStdString(StripName(F.Formula()));
-        strip.Color = F.Color();
+        Strip.HasFunction = true;
+        Strip.Name = QString::fromStdString(StripName(F.Formula()));
+        Strip.Color = F.Color();
     }
-    Overlay->ShowStrip(strip);
+    return true;
 }
 
-void TGraph::RefreshCoords() {
-    if (Look.ShowCoords && Overlay->StripShown()) DrawCoords();
+bool TGraph::RenewStrip(TCoordsStrip& Strip) {
+    if (!Look.ShowCoords) return false;
+    return Strip.Picture == FBuffer.cacheKey() || ReadStrip(Strip);
+}
+
+void TGraph::DrawCoords() {
+    TCoordsStrip strip;
+    strip.Pixel = MousePos;
+    if (ReadStrip(strip))
+        Overlay->ShowStrip(strip);
+    else
+        ClearCoords();
 }
 
 void TGraph::ClearCoords() {

@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -44,6 +45,24 @@ bool Matches(TMouseAction Action, Qt::MouseButton Button, Qt::KeyboardModifiers 
     return false;
 }
 
+// The factor of a wheel notch about the cursor: 0.5 in, 2 out, less where the size limits
+// come first, so that the limit is reached exactly and the adjustment of the next render has
+// nothing to move (it would shrink or grow the view about its own centre, and the point under
+// the cursor would drift away). 1 at the limit: the notch does nothing. The larger side
+// reaches the upper limit, the smaller the lower one, as the render's adjustment has it.
+long double WheelFactor(const TViewRect& View, bool In) {
+    // Sides this close to a limit count as on it, so rounding never makes a notch of nothing.
+    constexpr long double Slack = 1e-9L;
+    const long double w = View.XMax - View.XMin;
+    const long double h = View.YMax - View.YMin;
+    if (In) {
+        const long double f = std::max(0.5L, MinViewExtent / std::min(w, h));
+        return f >= 1 - Slack ? 1 : f;
+    }
+    const long double f = std::min(2.0L, MaxViewExtent / std::max(w, h));
+    return f <= 1 + Slack ? 1 : f;
+}
+
 } // namespace
 
 TGHintForm* TGraph::MakeHintForm() {
@@ -53,9 +72,7 @@ TGHintForm* TGraph::MakeHintForm() {
 TGraphOverlay* TGraph::MakeOverlay() {
     // The coordinates strip follows the mouse also when no button is held.
     setMouseTracking(true);
-    return new TGraphOverlay(*this, [this](const TCoordsStrip& Strip) {
-        return Look.ShowCoords && Strip.View == FView && Strip.Background == Look.ColorBg;
-    });
+    return new TGraphOverlay(*this, [this](TCoordsStrip& Strip) { return RenewStrip(Strip); });
 }
 
 void TGraph::mousePressEvent(QMouseEvent* Event) {
@@ -159,13 +176,9 @@ void TGraph::wheelEvent(QWheelEvent* Event) {
     if (std::abs(WheelDelta) < WheelStep) return;
     const bool in = WheelDelta > 0;
     WheelDelta = 0;
-    TViewRect target = ZoomAbout(FView, FPlotRect, p.x(), p.y(), in ? 0.5L : 2.0L);
-    if (in) {
-        // At the size limit the view cannot shrink any more.
-        AdjustView(target);
-        if (!ZoomsIn(target, FView)) return;
-    }
-    ZoomTo(target);
+    const long double factor = WheelFactor(FView, in);
+    if (factor == 1) return;
+    ZoomTo(ZoomAbout(FView, FPlotRect, p.x(), p.y(), factor));
 }
 
 void TGraph::ZoomToSelection() {
@@ -191,16 +204,14 @@ void TGraph::ZoomTo(const TViewRect& Target) {
     FView = Target;
     FNeedsRender = true;
     NotifyViewChange();
-    Paint();
-    RefreshCoords();
+    Paint(); // the strip under a resting cursor is read again with the new picture
 }
 
 void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
     FView = Frame;
     FNeedsRender = true;
     NotifyViewChange();
-    Paint();
-    RefreshCoords();
+    Paint(); // the strip under a resting cursor is read again with the new picture
 }
 
 void TGraph::ZoomThreadFinished() {

@@ -26,8 +26,8 @@ QRect StripArea(int W, int H) {
 
 } // namespace
 
-TGraphOverlay::TGraphOverlay(QWidget& Graph, TStripCheck StripCurrent)
-    : QWidget(&Graph), StripCurrent(std::move(StripCurrent)) {
+TGraphOverlay::TGraphOverlay(QWidget& Graph, TStripRenew Renew)
+    : QWidget(&Graph), Renew(std::move(Renew)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -77,7 +77,10 @@ void TGraphOverlay::HideStrip() {
 }
 
 void TGraphOverlay::paintEvent(QPaintEvent*) {
-    const bool strip = FStripShown && (!StripCurrent || StripCurrent(FStrip));
+    // A strip whose picture went away is read again or blanked; no further paint is asked
+    // for, as this one shows the result.
+    if (FStripShown && Renew && !Renew(FStrip)) FStripShown = false;
+    const bool strip = FStripShown;
     if (!strip && !FSelectionShown) return;
     QPainter painter(this);
     const int W = width(), H = height();

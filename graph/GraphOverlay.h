@@ -3,10 +3,10 @@
 // shows the picture as it was.
 #pragma once
 
-#include "graph/ViewRect.h"
 #include "graph/model/Color.h"
 #include "platform/qt/PixelRect.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -18,17 +18,18 @@ struct TCoordsStrip {
     QString Name;             // its name, already cut to the strip's length
     TColor Color = clBlack;   // its colour
     TColor Background = clFormBg;
-    TViewRect View; // the view the coordinates were read in
+    QPoint Pixel;       // where on the graph the texts were read
+    qint64 Picture = 0; // the cache key of the graph's picture they were read from
 };
 
 // A child covering the whole graph, transparent for the mouse.
 class TGraphOverlay : public QWidget {
 public:
-    // StripCurrent tells whether a strip still fits the graph (the same view, background and
-    // strip setting); one that does not is not shown, as the graph's repaint after such a
-    // change blanks the strip.
-    using TStripCheck = std::function<bool(const TCoordsStrip& Strip)>;
-    TGraphOverlay(QWidget& Graph, TStripCheck StripCurrent);
+    // Renew is asked before a shown strip is painted: it reads the texts again when the graph's
+    // picture changed since they were read (view, series, parameters, colours) and returns
+    // false when no strip is to be shown any more, which blanks it.
+    using TStripRenew = std::function<bool(TCoordsStrip& Strip)>;
+    TGraphOverlay(QWidget& Graph, TStripRenew Renew);
 
     // The dotted frame inverting the picture under it, around the pixels (X1, Y1) … (X2, Y2)
     // given in any order, both corners included.
@@ -56,5 +57,5 @@ private:
     TRect FFrame;
     bool FStripShown = false;
     TCoordsStrip FStrip;
-    TStripCheck StripCurrent;
+    TStripRenew Renew;
 };

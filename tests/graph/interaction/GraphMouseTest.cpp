@@ -6,6 +6,7 @@
 #include "graph/GraphOverlay.h"
 #include "graph/HintForm.h"
 #include "graph/MainGraphSettings.h"
+#include "graph/ViewArithmetic.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Font.h"
@@ -17,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -277,17 +281,88 @@ TEST_F(GraphMouseTest, StripFollowsTheViewUnderTheRestingCursor) {
     ASSERT_TRUE(Graph->MouseOverlay().StripShown());
     EXPECT_EQ(Graph->MouseOverlay().Strip().Coords.toStdString(),
               CoordsText(Graph->PixelToWorldX(300), Graph->PixelToWorldY(200), sep));
-    // A view set from elsewhere blanks the strip until the mouse moves again.
+    // A view set from elsewhere is read at the resting cursor as soon as it is drawn.
     Graph->SetView(MakeViewRect(-1, -1, 1, 1));
-    EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
-    Hover(QPoint(301, 200));
+    ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Coords.toStdString(),
+              CoordsText(Graph->PixelToWorldX(300), Graph->PixelToWorldY(200), sep));
     EXPECT_NE(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
-    // So does a new background, and switching the strip off.
+    // A new background is the strip's too; switching the strip off blanks it.
     Graph->SetColorBg(0xFFFFFF);
-    EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
-    Hover(QPoint(300, 200));
+    Graph->Paint();
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Background, 0xFFFFFFu);
+    EXPECT_NE(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
     Graph->SetShowCoords(false);
     EXPECT_EQ(Graph->grab().toImage().convertToFormat(QImage::Format_RGB32), Graph->Buffer());
+    EXPECT_FALSE(Graph->MouseOverlay().StripShown());
+}
+
+// Whatever draws the picture again reads the strip again under the resting cursor: it never
+// names a function that is gone, hidden or changed, nor shows old numbers.
+TEST_F(GraphMouseTest, StripRenewsWhenThePictureIsDrawnAgain) {
+    TFunction& f = Graph->Series().Add();
+    f.SetFormula(0, "x+a");
+    Graph->SetParameter(0, "A", 0);
+    Graph->Paint();
+    const QPoint origin = Graph->WorldToPixel(0, 0);
+    Hover(origin);
+    const TCoordsStrip& strip = Graph->MouseOverlay().Strip();
+    ASSERT_TRUE(strip.HasFunction);
+    ASSERT_EQ(strip.Name, QStringLiteral("x+a"));
+    // The name's part of the strip as the screen shows it, swatch included.
+    const auto shownStrip = [&] {
+        return Graph->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(17, 400 - 17, 600 - 253 - 17, 15);
+    };
+    const QImage withName = shownStrip();
+
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        bool Named;
+        const char* Name;
+    };
+    const Step steps[] = {
+        {"edited", [&] { Graph->Series().GetItem(0).SetFormula(0, "2*x+a"); }, true, "2*x+a"},
+        {"recoloured", [&] { Graph->Series().GetItem(0).SetColor(0x0000FF); }, true, "2*x+a"},
+        {"hidden", [&] { Graph->Series().GetItem(0).SetVisible(false); }, false, ""},
+        {"shown", [&] { Graph->Series().GetItem(0).SetVisible(true); }, true, "2*x+a"},
+        {"moved by a parameter and redrawn",
+         [&] {
+             Graph->SetParameter(0, "A", 5);
+             Graph->Redraw();
+         },
+         false, ""},
+        {"moved back",
+         [&] {
+             Graph->SetParameter(0, "A", 0);
+             Graph->Redraw();
+         },
+         true, "2*x+a"},
+        {"grid changed", [&] { Graph->SetColorGrid(0x00FF00); }, true, "2*x+a"},
+        {"deleted", [&] { Graph->Series().Delete(0); }, false, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        QApplication::processEvents(); // the repaint the change asked for
+        ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+        EXPECT_EQ(strip.HasFunction, step.Named);
+        if (step.Named) {
+            EXPECT_EQ(strip.Name.toStdString(), step.Name);
+            EXPECT_EQ(strip.Color, Graph->Series().GetItem(0).Color());
+        }
+        EXPECT_EQ(strip.Coords.toStdString(),
+                  CoordsText(Graph->PixelToWorldX(origin.x()), Graph->PixelToWorldY(origin.y()),
+                             DecimalSeparator()));
+    }
+    // The screen shows no name either: the strip is the one of a place without a function.
+    const QImage gone = shownStrip();
+    Hover(origin + QPoint(0, 60));
+    EXPECT_EQ(gone, shownStrip());
+    EXPECT_NE(gone, withName);
 }
 
 TEST_F(GraphMouseTest, StripNamesTheFunctionAfterAnAnimatedZoom) {
@@ -467,6 +542,52 @@ TEST_F(GraphMouseTest, WheelZoomsAboutThePointUnderTheCursor) {
     QApplication::sendEvent(Graph.get(), &down);
     EXPECT_NEAR(double(Width(Graph->View())), double(Width(Start)), 1e-12);
     EXPECT_NEAR(double(Graph->PixelToWorldX(p.x())), double(x), 1e-12);
+}
+
+// At the limits of the view's size a wheel notch zooms as far as the limit allows about the
+// cursor, and at the limit does nothing at all.
+TEST_F(GraphMouseTest, WheelAtTheSizeLimitsKeepsThePointUnderTheCursor) {
+    struct Case {
+        const char* What;
+        TViewRect View;
+        int Delta;
+        long double Limit;
+    };
+    const Case cases[] = {
+        {"out", MakeViewRect(70000, -20000, 70000 + 3e5L, -20000 + 3e5L), -120, MaxViewExtent},
+        {"in", MakeViewRect(1.5L, -2.5L, 1.5L + 3e-8L, -2.5L + 3e-8L), 120, MinViewExtent},
+    };
+    const QPoint p(Plot.Left + 40, Plot.Top + 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Graph->SetView(c.View);
+        Graph->Paint();
+        for (int notch = 0; notch < 4; ++notch) {
+            SCOPED_TRACE(notch);
+            const TViewRect before = Graph->View();
+            const long double x = Graph->PixelToWorldX(p.x()), y = Graph->PixelToWorldY(p.y());
+            int changes = 0;
+            Graph->OnVisChange = [&](TGraph&) { ++changes; };
+            QWheelEvent wheel(QPointF(p), QPointF(Graph->mapToGlobal(p)), QPoint(),
+                              QPoint(0, c.Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(Graph.get(), &wheel);
+            Graph->Paint();
+            Graph->OnVisChange = nullptr;
+            const TViewRect v = Graph->View();
+            const long double side =
+                c.Delta < 0 ? std::max(Width(v), Height(v)) : std::min(Width(v), Height(v));
+            EXPECT_LE(double(std::fabs(side - c.Limit) / c.Limit),
+                      notch < 2 ? 1.0 : 1e-9); // the limit is reached within two notches
+            const long double tolerance = 1e-12L * Width(v);
+            EXPECT_NEAR(double(Graph->PixelToWorldX(p.x()) - x), 0.0, double(tolerance));
+            EXPECT_NEAR(double(Graph->PixelToWorldY(p.y()) - y), 0.0, double(tolerance));
+            if (notch >= 2) {
+                EXPECT_EQ(v, before);
+                EXPECT_EQ(changes, 0);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -115,7 +115,10 @@ TEST(MouseGeometry, ObjectUnderTheCursor) {
 
 TEST(CoordsTexts, NineDecimalsWithTheSeparator) {
     EXPECT_EQ(CoordsText(1.5L, -2.25L, ','), "(1,500000000; -2,250000000)");
-    EXPECT_EQ(CoordsText(-1e-10L, 123456.0000000004L, '.'), "(-0.000000000; 123456.000000000)");
+    EXPECT_EQ(CoordsText(-1e-10L, 123456.0000000004L, '.'), "(0.000000000; 123456.000000000)");
+    // A value a hair below zero shows no minus sign; real negatives keep theirs.
+    EXPECT_EQ(CoordsText(-4.9e-10L, -0.0L, ','), "(0,000000000; 0,000000000)");
+    EXPECT_EQ(CoordsText(-5.1e-10L, -1e-9L, '.'), "(-0.000000001; -0.000000001)");
 }
 
 TEST(CoordsTexts, LongNamesAreCut) {
@@ -138,6 +141,7 @@ TEST(CoordsTexts, LongNamesAreCut) {
 TEST(CoordsTexts, HintNumbers) {
     EXPECT_EQ(HintNumberText(1.23456L, ','), "1,2346");
     EXPECT_EQ(HintNumberText(-0.5L, '.'), "-0.5000");
+    EXPECT_EQ(HintNumberText(-0.00004L, ','), "0,0000");
     EXPECT_EQ(HintNumberText(12345678901.234567L, '.'), "12345678901.2346");
     EXPECT_EQ(HintNumberText(123456789012.345678L, '.'), "123456789012.3460");
     EXPECT_EQ(HintNumberText(2e15L, '.'), "2E15");
