@@ -3,6 +3,7 @@
 #include "app/GraphForm.h"
 #include "app/SplashForm.h"
 #include "app/ToolWindowSwitch.h"
+#include "app/model/DeveloperSettings.h"
 #include "graph/Graph.h"
 #include "graph/model/FunctionListFile.h"
 #include "platform/core/NumberText.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
@@ -38,16 +40,20 @@ TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
     FMain = std::make_unique<TGraphForm>();
     Errors.SetOwner(FMain.get());
     LoadStartLists();
+    LoadDeveloperSettings();
 
-    const QString viewLog = qEnvironmentVariable(ViewLogVariable);
-    if (!viewLog.isEmpty()) {
-        TGraph& graph = FMain->Graph();
-        QObject::connect(&graph, &TGraph::ViewChanged, &graph, [&graph, viewLog] {
-            // The view is final once the picture that fits it to the window is drawn.
-            QTimer::singleShot(0, &graph,
-                               [&graph, viewLog] { WriteViewLog(viewLog, graph.View()); });
-        });
-    }
+    ViewLog = qEnvironmentVariable(ViewLogVariable);
+    if (!ViewLog.isEmpty())
+        QObject::connect(&FMain->Graph(), &TGraph::ViewChanged, FMain.get(), [this] { LogView(); });
+}
+
+void TCurvanaApp::LogView() {
+    // The view is final once the picture that fits it to the window is drawn.
+    TGraph& graph = FMain->Graph();
+    QTimer::singleShot(0, &graph, [this, &graph] {
+        graph.Paint();
+        WriteViewLog(ViewLog, graph.View());
+    });
 }
 
 TCurvanaApp::~TCurvanaApp() = default;
@@ -70,6 +76,14 @@ void TCurvanaApp::LoadStartLists() {
     }
 }
 
+void TCurvanaApp::LoadDeveloperSettings() {
+    QFile file(QCoreApplication::applicationDirPath() + "/developer.ini");
+    if (!file.open(QIODevice::ReadOnly)) return;
+    // A settings file is a few lines; anything much larger is no settings file.
+    const QByteArray text = file.read(1 << 20);
+    FMain->Graph().SetZoomTime(ZoomTimeFromDeveloperIni(text.toStdString()));
+}
+
 void TCurvanaApp::ShowSplash() {
     auto* splash = new TSplashScreen;
     QEventLoop loop;
@@ -85,6 +99,7 @@ void TCurvanaApp::ShowSplash() {
 int TCurvanaApp::Run() {
     if (Options.Splash) ShowSplash();
     FMain->show();
+    if (!ViewLog.isEmpty()) LogView();
     for (const QString& message : PendingErrors)
         Errors.ShowError(message);
     PendingErrors.clear();

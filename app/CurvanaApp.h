@@ -31,14 +31,19 @@ public:
 
 private:
     void LoadStartLists();
+    // "developer.ini": the zoom animation's duration.
+    void LoadDeveloperSettings();
     void ShowSplash();
     // Failures found before the main window is shown appear over it once it is.
     void ReportLater(const QString& Message);
+    // Writes the view for scripts when they asked for it.
+    void LogView();
 
     QApplication& Application;
     TOptions Options;
     TErrorBox Errors;
     QStringList PendingErrors;
+    QString ViewLog;
     std::unique_ptr<TGraphForm> FMain;
     std::unique_ptr<TToolWindowSwitch> Tools;
 };

@@ -1,3 +1,4 @@
+#include "app/model/DeveloperSettings.h"
 #include "app/model/ToolWindowStates.h"
 #include "app/model/ViewBookmarks.h"
 
@@ -90,4 +91,22 @@ TEST(ToolWindowStates, CtrlTabHidesAndRestores) {
             EXPECT_EQ(Picture(states), step.After) << "after " << action;
         }
     }
+}
+TEST(DeveloperSettings, ZoomTimeFromTheFile) {
+    struct Case {
+        const char* Text;
+        int ZoomTime;
+    };
+    const Case cases[] = {
+        {"[Developer]\nZoomTime=350\n", 350},
+        {"[developer]\r\nzoomtime = 0\r\n", 0},
+        {"", 200},
+        {"[Developer]\nZoomTime=fast\n", 200},
+        {"[Developer]\nZoomTime=-5\n", 200},
+        {"[Developer]\nZoomTime=99999999999999\n", 200},
+        {"[Developer]\nZoomTime=12.5\n", 200},
+        {"[Other]\nZoomTime=50\n", 200},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoomTimeFromDeveloperIni(c.Text), c.ZoomTime) << c.Text;
 }
