@@ -1,0 +1,178 @@
+// A slider drag in the parameters window at full HD: each step computes the parameter from its
+// expression and paints the graph on the screen. Beside it the render alone and its floor
+// (filling the picture and evaluating the same samples without drawing anything).
+#include "app/Dialogs.h"
+#include "app/ParametrForm.h"
+#include "expr/TreeParser.h"
+#include "graph/Graph.h"
+#include "graph/MainGraphSettings.h"
+#include "graph/model/Parameters.h"
+#include "graph/model/Series.h"
+#include "widgets/ErrorBox.h"
+
+#include <QApplication>
+#include <QSlider>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <exception>
+#include <string>
+
+namespace {
+
+// Milliseconds of processor time of this thread: fair while other programs load the machine.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+
+// Each formula is shifted by the parameter c.
+const char* const Formulas[] = {
+    "x^3/50-x",   "sin(x)*3",     "ln(x)*2",   "sqrt(9-x^2)",       "x^2/10-3",   "cos(2*x)*2+1",
+    "sqrt(x)*2",  "ln(abs(x))",   "tg(x)",     "x^4/1000-x^2/20+1", "sin(x)/x*5", "sqrt(x+5)-4",
+    "arctg(x)*3", "x/3+sin(3*x)", "lg(x^2)*2", "cos(x)*x/3",
+};
+constexpr int FormulaCount = sizeof(Formulas) / sizeof(Formulas[0]);
+
+// `curves` visible objects using c: one parametric curve of 2000 steps, the rest functions.
+void Fill(TGraph& graph, int curves) {
+    TFunction& lissajous = graph.Series().Add();
+    lissajous.SetColor(0xC06000);
+    lissajous.SetFormula(0, "6*sin(3*t)+c");
+    lissajous.SetParametric(true);
+    lissajous.SetFormula(1, "6*sin(2*t)");
+    lissajous.ParamFunc.MinT = 0;
+    lissajous.ParamFunc.MaxT = 6.2832L;
+    lissajous.ParamFunc.PointCount = 2000;
+    for (int i = 1; i < curves; ++i) {
+        TFunction& f = graph.Series().Add();
+        f.SetColor(static_cast<TColor>(0x203040 * i) & 0xFFFFFF);
+        f.SetFormula(0, std::string(Formulas[(i - 1) % FormulaCount]) + "+c");
+    }
+}
+
+// The floor: the picture filled and every sample the render takes evaluated, nothing drawn.
+double FloorMilliseconds(TGraph& graph, int rounds) {
+    QImage picture(Width, Height, QImage::Format_RGB32);
+    const TRect plot = graph.PlotRect();
+    const TViewRect view = graph.View();
+    TTreeParser& parser = graph.Parser();
+    TTreeParser& parserY = graph.ParserY();
+    long double sink = 0;
+    const double start = ThreadMilliseconds();
+    for (int r = 0; r < rounds; ++r) {
+        picture.fill(0xFFE8E8E0);
+        for (int i = 0; i < graph.Series().Count(); ++i) {
+            const TFunction& f = graph.Series().GetItem(i);
+            try {
+                parser.SetText(f.Prepared());
+                if (!f.Parametric()) {
+                    const long double kx = (view.XMax - view.XMin) / (plot.Right - plot.Left);
+                    parser.X = view.XMin;
+                    for (int px = plot.Left; px <= plot.Right; ++px) {
+                        try {
+                            sink += parser.Evaluate();
+                        } catch (const std::exception&) {
+                        }
+                        parser.X += kx;
+                    }
+                } else {
+                    parserY.SetText(f.PreparedY());
+                    const long double step =
+                        (f.ParamFunc.MaxT - f.ParamFunc.MinT) / f.ParamFunc.PointCount;
+                    for (int k = 0; k <= f.ParamFunc.PointCount; ++k) {
+                        parser.T = parserY.T = f.ParamFunc.MinT + k * step;
+                        sink += parser.Evaluate() + parserY.Evaluate();
+                    }
+                }
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    return (ThreadMilliseconds() - start) / rounds;
+}
+
+class TCountingErrors : public IErrorSink {
+public:
+    void ShowError(const QString&) override { ++Count; }
+    int Count = 0;
+};
+
+class TNoDialogs : public IDialogs {
+public:
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<TColor> PickColor(QWidget&, TColor) override { return std::nullopt; }
+    QStringList OpenListFiles(QWidget&) override { return {}; }
+    std::optional<QString> SaveListFile(QWidget&) override { return std::nullopt; }
+    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
+    bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
+    void Inform(QWidget&, const QString&, const QString&) override {}
+};
+
+// One step: the slider moves one notch and the picture with the new value reaches the screen.
+void BM_SliderStep(benchmark::State& state) {
+    const int curves = static_cast<int>(state.range(0));
+    TGraph graph;
+    ApplyMainGraphSettings(graph);
+    graph.resize(Width, Height);
+    Fill(graph, curves);
+    graph.show();
+    TParameterList parameters(graph);
+    TCountingErrors errors;
+    TNoDialogs dialogs;
+    TParametrForm form(nullptr, parameters, graph, errors, dialogs);
+    form.AddParameterByName("c");
+    parameters.SetExpression("c/10");
+    QSlider& slider = *form.findChild<QSlider*>(QStringLiteral("PrmTrack"));
+    QApplication::processEvents();
+
+    int position = slider.value();
+    int direction = 1;
+    int steps = 0;
+    const double start = ThreadMilliseconds();
+    for (auto _ : state) {
+        if (position + direction > slider.maximum() || position + direction < slider.minimum())
+            direction = -direction;
+        position += direction;
+        slider.setValue(position);
+        form.ApplyPendingPosition();
+        ++steps;
+    }
+    const double step = (ThreadMilliseconds() - start) / steps;
+    if (graph.NeedsRender() || errors.Count > 0 || parameters.Current()->Position != position) {
+        state.SkipWithError("the step did not reach the screen");
+        return;
+    }
+
+    const double renderStart = ThreadMilliseconds();
+    constexpr int RenderRounds = 10;
+    for (int r = 0; r < RenderRounds; ++r) {
+        graph.Render();
+        benchmark::DoNotOptimize(graph.Buffer().constBits());
+    }
+    const double render = (ThreadMilliseconds() - renderStart) / RenderRounds;
+    const double floor = FloorMilliseconds(graph, 10);
+    state.counters["step_ms"] = step;
+    state.counters["render_ms"] = render;
+    state.counters["floor_ms"] = floor;
+    state.counters["step/floor"] = step / floor;
+}
+
+} // namespace
+
+BENCHMARK(BM_SliderStep)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
