@@ -70,7 +70,7 @@ QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { background-c
 QLineEdit:read-only { background-color: %1; }
 
 QAbstractSpinBox { padding-right: 15px; }
-QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: border;
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: padding;
     width: 14px; background-color: %1; border-left: 1px solid %2; }
 QAbstractSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid %2; }
 QAbstractSpinBox::down-button { subcontrol-position: bottom right; }
@@ -80,7 +80,7 @@ QAbstractSpinBox::up-arrow { image: url(:/curvana/flat/up.xpm); width: 7px; heig
 QAbstractSpinBox::down-arrow { image: url(:/curvana/flat/down.xpm); width: 7px; height: 4px; }
 
 QComboBox { padding-right: 16px; }
-QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: top right; width: 14px;
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 14px;
     background-color: %1; border-left: 1px solid %2; }
 QComboBox::drop-down:on { background-color: %3; }
 QComboBox::down-arrow { image: url(:/curvana/flat/down.xpm); width: 7px; height: 4px; }

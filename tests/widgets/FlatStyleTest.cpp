@@ -92,6 +92,9 @@ TEST_F(FlatStyle, ControlsAreDrawnWithGreyBordersAndNoComplaint) {
         const QImage image = Shot(*w, w->metaObject()->className());
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_EQ(image.pixel(0, image.height() / 2), gray);
+        // The frame runs round the arrows too.
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() / 2), gray);
+        EXPECT_EQ(image.pixel(image.width() - 4, 0), gray);
         EXPECT_EQ(image.pixel(image.width() / 2, 0), gray);
         EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 1), gray);
     }
