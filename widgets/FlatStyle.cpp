@@ -52,15 +52,17 @@ QDialog, QMainWindow, TToolWindow { background-color: %1; }
 
 QToolTip { background-color: %4; color: black; border: 1px solid %2; padding: 1px; }
 
-QMenu { background-color: %1; border: 1px solid %2; padding: 1px; }
+QMenu { background-color: %1; border: 1px solid %2; padding: 0; }
 QMenu::item { background-color: transparent; color: black; padding: 3px 20px 3px 6px;
     border-left: 22px solid %3; }
-QMenu::item:selected { background-color: %5; border: 1px solid %2; border-left: 22px solid %5; }
+QMenu::item:selected { background-color: %5; border-left: 22px solid %5; }
 QMenu::item:disabled { color: %2; }
 QMenu::icon { padding-left: 3px; }
 QMenu::indicator { width: 13px; height: 13px; left: -20px; }
 QMenu::indicator:checked { image: url(:/curvana/flat/check.xpm); }
-QMenu::separator { height: 1px; background-color: %2; margin: 1px 0 1px 28px; }
+QMenu::separator { height: 3px; border-left: 22px solid %3; background-clip: padding;
+    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 0.33 %1,
+        stop: 0.34 %2, stop: 0.66 %2, stop: 0.67 %1, stop: 1 %1); }
 
 QLineEdit, QAbstractSpinBox, QComboBox { background-color: %6; color: black;
     border: 1px solid %2; padding: 1px 2px; selection-background-color: %5;
