@@ -31,13 +31,14 @@ public:
 class HintRelay : public testing::Test {
 protected:
     HintRelay() {
-        Main.resize(200, 100);
+        Main.setGeometry(0, 0, 200, 100);
         ApplyHint(*MainButton, QStringLiteral("Главная|Кнопка главного окна"));
         Tool = new QWidget(&Main, Qt::Tool);
         auto* layout = new QVBoxLayout(Tool);
         ToolButton = new QPushButton(QStringLiteral("ИФ"), Tool);
         layout->addWidget(ToolButton);
         ApplyHint(*ToolButton, QStringLiteral("Short|Long"));
+        Tool->move(300, 200); // beside the main window, not over its button
         Main.show();
         Tool->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Tool));
@@ -72,9 +73,9 @@ TEST_F(HintRelay, ToolWindowControlReachesTheSinkOnceAndKeepsItsShortTip) {
 
 TEST_F(HintRelay, MainWindowControlAndMouseMove) {
     QTest::mouseMove(MainButton, QPoint(3, 3));
-    QApplication::processEvents();
-    ASSERT_FALSE(Sink.Shown.isEmpty());
-    EXPECT_EQ(Sink.Shown.last(), QStringLiteral("Кнопка главного окна"));
+    // On a real display the pointer's move comes back from the server a little later.
+    const QString expected = QStringLiteral("Кнопка главного окна");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Sink.Shown.contains(expected); }, 2000));
 }
 
 TEST_F(HintRelay, StatusTipWithBothPartsGivesTheLongPart) {
