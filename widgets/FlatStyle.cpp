@@ -69,7 +69,6 @@ QLineEdit, QAbstractSpinBox, QComboBox { background-color: %6; color: black;
     selection-color: black; }
 QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { background-color: %1;
     color: %2; }
-QLineEdit:read-only { background-color: %1; }
 
 QAbstractSpinBox { padding-right: 15px; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: padding;

@@ -10,6 +10,7 @@ int MulDiv(int A, int B, int C) {
     const int64_t twice = remainder < 0 ? -2 * remainder : 2 * remainder;
     const int64_t magnitude = divisor < 0 ? -divisor : divisor;
     if (twice >= magnitude) quotient += (product < 0) != (divisor < 0) ? -1 : 1;
+    if (quotient < INT32_MIN || quotient > INT32_MAX) return -1;
     return static_cast<int>(quotient);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // A * B / C computed in 64 bits and rounded to the nearest integer, halves away from zero.
-// C of 0 gives -1, as the system routine of the same name does.
+// A C of 0, or a result beyond int, gives -1, as the system routine of the same name does.
 int MulDiv(int A, int B, int C);
 
 // A rectangle in client coordinates. A Width or Height of 0 leaves that size to the control.
