@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -24,7 +23,8 @@ const QString StateKey = QStringLiteral("WindowState");
 
 bool Absurd(const QRect& R) {
     return R.width() <= 0 || R.height() <= 0 || R.width() > MaxSide || R.height() > MaxSide ||
-           std::abs(R.left()) > MaxCorner || std::abs(R.top()) > MaxCorner;
+           R.left() > MaxCorner || R.left() < -MaxCorner || R.top() > MaxCorner ||
+           R.top() < -MaxCorner;
 }
 
 bool Reachable(const QRect& R, const QRect& Screen) {
@@ -50,8 +50,12 @@ QRect MoveInto(QRect R, const QRect& Screen) {
     return R;
 }
 
+// An empty rectangle stands for a stored one beyond all reason: QRect's own arithmetic would
+// overflow on it.
 QRect FromBounds(const TBoundsRect& B) {
-    // Computed in 64 bits: stored texts may hold any int.
+    if (B.Left > MaxCorner || B.Left < -MaxCorner || B.Top > MaxCorner || B.Top < -MaxCorner)
+        return QRect();
+    // Sides are taken in 64 bits and clamped just past the largest sensible one.
     const long long width = static_cast<long long>(B.Right) - B.Left;
     const long long height = static_cast<long long>(B.Bottom) - B.Top;
     const auto side = [](long long v) {

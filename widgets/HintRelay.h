@@ -11,7 +11,8 @@ class IHintSink;
 // Qt delivers a control's status tip to the control's own top-level window only, so the tips
 // of tool windows never reach the main window by themselves. The relay watches the whole
 // application: a status tip (sent on entering and, empty, on leaving a control) and the
-// hovered item of any menu go to the sink; a menu that closes clears the line. A status tip
+// hovered item of any menu first shown after the relay was made go to the sink (the long part
+// when a text still holds both); a menu that closes clears the line. A status tip
 // that reaches the sink goes no further. Sink failures are dropped: a hint is not worth an
 // error box.
 class THintRelay : public QObject {

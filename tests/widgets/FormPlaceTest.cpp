@@ -142,6 +142,8 @@ TEST_F(FormPlace, AbsurdOrLostRectanglesAndTheFileIsNotRewritten) {
         {"[0,0,1000000000,1000000000]", Design},
         {"[1000000000,0,1000000300,200]", Design},
         {"[-2147483648,0,2147483647,1]", Design},
+        {"[2147483647,2147483647,2147483647,2147483647]", Design},
+        {"[0,0,2147483647,-2147483648]", Design},
         {"[5000,5000,5300,5200]",
          QRect(Screen.right() + 1 - 300, Screen.bottom() + 1 - 200, 300, 200)},
     };
