@@ -1,0 +1,77 @@
+// Keeps a window's place, size and state in the placement file between runs, and holds the
+// window within its size limits.
+#pragma once
+
+#include <QFlags>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class TPlacementFile;
+
+enum TPlaceOption {
+    poState = 0x1,    // "WindowState": 0 normal, 1 minimised, 2 maximised
+    poPosition = 0x2, // "BoundsRectNorm": the normal rectangle, even while maximised
+};
+Q_DECLARE_FLAGS(TPlaceOptions, TPlaceOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPlaceOptions)
+
+// Size limits of a window in pixels of its client area; 0 leaves that bound as it is. The
+// maximised size and position are kept for completeness; the window system decides those.
+struct TMinMaxInfo {
+    int MaxPosLeft = 0;
+    int MaxPosTop = 0;
+    int MaxSizeHeight = 0;
+    int MaxSizeWidth = 0;
+    int MaxTrackHeight = 0;
+    int MaxTrackWidth = 0;
+    int MinTrackHeight = 0;
+    int MinTrackWidth = 0;
+
+    bool Empty() const {
+        return MaxPosLeft == 0 && MaxPosTop == 0 && MaxSizeHeight == 0 && MaxSizeWidth == 0 &&
+               MaxTrackHeight == 0 && MaxTrackWidth == 0 && MinTrackHeight == 0 &&
+               MinTrackWidth == 0;
+    }
+};
+
+// The window rectangle to use for a stored one, given the screens' available areas:
+// - a rectangle with a side of 0 or less, a side beyond 32767 or a corner beyond a million
+//   pixels is absurd: Design takes its place;
+// - a rectangle that shows less than 32 x 32 pixels (less than itself when smaller) on every
+//   screen is moved, and shrunk to fit when larger, into the nearest screen.
+// With no screens the rectangle stays as it is.
+QRect FitOntoScreens(const QRect& Stored, const QRect& Design, const QList<QRect>& Screens);
+
+class TFormPlace : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches Form and is its child: made with new, it goes with the form; a member or local
+    // must go before the form. The limits take effect at once; the place is restored when the
+    // form is first shown. File must outlive the TFormPlace.
+    TFormPlace(QWidget& Form, TPlacementFile& File, QString Section, TPlaceOptions Options,
+               TMinMaxInfo Limits = {});
+
+    // Stores the form's normal rectangle and state and writes the file. A form that has not
+    // been shown yet keeps what the file holds. Returns whether the file was written; a
+    // failure is reported to nobody. The application's quit saves too, unless this has
+    // already succeeded.
+    bool Save();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Restore();
+    void SaveAtQuit();
+
+    QWidget& FForm;
+    TPlacementFile& FFile;
+    QString FSection;
+    TPlaceOptions FOptions;
+    bool FShown = false;
+    bool FSaved = false;
+};
