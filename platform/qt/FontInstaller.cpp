@@ -126,7 +126,11 @@ void TFontInstaller::Install(const QStringList& Families) {
 }
 
 bool TFontInstaller::Register(const QString& Family, const QString& File) {
-    const int Id = QFontDatabase::addApplicationFont(File);
+    // Registered from memory, so a second copy of the program that ends first and deletes the
+    // shared file takes nothing away from this one.
+    QFile Font(File);
+    if (!Font.open(QIODevice::ReadOnly)) return false;
+    const int Id = QFontDatabase::addApplicationFontFromData(Font.readAll());
     if (Id < 0) return false;
     const QStringList Registered = QFontDatabase::applicationFontFamilies(Id);
     if (Registered.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -101,9 +102,21 @@ bool TGlobalHotKeys::nativeEventFilter(const QByteArray& EventType, void* Messag
     if (Type != XCB_KEY_PRESS && Type != XCB_KEY_RELEASE) return false;
     auto* Key = static_cast<xcb_key_press_event_t*>(Message);
     const uint16_t Mods = Key->state & ModifierBits & ~(ModLock | NumLockMask);
+    const auto HeldAt = std::find(Held.begin(), Held.end(), Key->detail);
+    if (Type == XCB_KEY_RELEASE) {
+        // The release ends the hold whatever modifiers are still down.
+        if (HeldAt == Held.end()) return false;
+        Held.erase(HeldAt);
+        ReleasedCode = Key->detail;
+        ReleasedTime = Key->time;
+        return true;
+    }
     for (const TKey& Candidate : Keys)
         if (Candidate.KeyCode == Key->detail && Candidate.Mods == Mods) {
-            if (Type == XCB_KEY_PRESS) Queue(Candidate.Id);
+            const bool Repeat =
+                HeldAt != Held.end() || (ReleasedCode == Key->detail && ReleasedTime == Key->time);
+            if (HeldAt == Held.end()) Held.push_back(Key->detail);
+            if (!Repeat) Queue(Candidate.Id);
             return true;
         }
     return false;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -197,6 +198,10 @@ TEST_F(FontInstallerTest, WrittenFontsAreRegisteredUnderTheMissingNamesUntilExit
         EXPECT_EQ(QFont::substitutes("MS Serif"), QStringList{"dejavu serif"});
         EXPECT_EQ(QFontInfo(QFont("MS Serif")).family(), "DejaVu Serif");
         EXPECT_EQ(QFontInfo(QFont("Verdana")).family(), "DejaVu Sans");
+        // Another copy of the program ending first deletes the files; the fonts stay.
+        QFile::remove(Fonts + "Verdancv.ttf");
+        QFile::remove(Fonts + "Seriffcv.fon");
+        EXPECT_EQ(QFontInfo(QFont("MS Serif")).family(), "DejaVu Serif");
     }
     EXPECT_FALSE(QFileInfo::exists(Fonts + "Verdancv.ttf"));
     EXPECT_FALSE(QFileInfo::exists(Fonts + "Seriffcv.fon"));

@@ -131,6 +131,27 @@ TEST(X11HotKeysTest, GrabbedKeysArriveWhateverHasTheFocus) {
     EXPECT_EQ(Spy.takeFirst().at(0).toInt(), 7);
 }
 
+// A held key repeats on the server; the program acts once per press.
+TEST(X11HotKeysTest, HoldingAKeyActivatesItOnce) {
+    App();
+    QWidget Main;
+    TGlobalHotKeys Keys(Main);
+    if (!Keys.SystemWide()) GTEST_SKIP() << "no X server";
+    const QString Xdotool = QStandardPaths::findExecutable("xdotool");
+    if (Xdotool.isEmpty()) GTEST_SKIP() << "xdotool is missing";
+    AddProgramHotKeys(Keys);
+    QSignalSpy Spy(&Keys, &TGlobalHotKeys::Activated);
+    ASSERT_EQ(QProcess::execute(Xdotool, {"keydown", "ctrl+Tab"}), 0);
+    QTest::qWait(1200); // past the server's repeat delay
+    ASSERT_EQ(QProcess::execute(Xdotool, {"keyup", "ctrl+Tab"}), 0);
+    QTest::qWait(100);
+    ASSERT_EQ(QProcess::execute(Xdotool, {"key", "ctrl+Tab"}), 0);
+    QTest::qWait(200);
+    ASSERT_EQ(Spy.count(), 2);
+    EXPECT_EQ(Spy.at(0).at(0).toInt(), 20);
+    EXPECT_EQ(Spy.at(1).at(0).toInt(), 20);
+}
+
 // A second copy of the program gets no grabs and says nothing.
 TEST(X11HotKeysTest, KeysHeldByAnotherClientAreLeftToIt) {
     App();
