@@ -14,7 +14,9 @@ constexpr uint32_t KeySym0 = 0x30;         // XK_0; XK_1 … XK_9 follow
 constexpr uint32_t KeySymTab = 0xff09;     // XK_Tab
 constexpr uint32_t KeySymNumLock = 0xff7f; // XK_Num_Lock
 constexpr uint16_t ModLock = XCB_MOD_MASK_LOCK;
-constexpr uint16_t ModifierBits = 0xff; // Shift, Lock, Control, Mod1 … Mod5; no buttons, no group
+constexpr uint16_t ModifierBits = 0xff;
+// Longer than any keyboard's delay before it starts repeating.
+constexpr uint32_t RepeatGap = 1500; // Shift, Lock, Control, Mod1 … Mod5; no buttons, no group
 
 // The modifier bit that Num Lock sets, from the server's modifier map; Mod2 when not found.
 uint16_t FindNumLockMask(xcb_connection_t* Connection, xcb_key_symbols_t* Symbols) {
@@ -102,7 +104,8 @@ bool TGlobalHotKeys::nativeEventFilter(const QByteArray& EventType, void* Messag
     if (Type != XCB_KEY_PRESS && Type != XCB_KEY_RELEASE) return false;
     auto* Key = static_cast<xcb_key_press_event_t*>(Message);
     const uint16_t Mods = Key->state & ModifierBits & ~(ModLock | NumLockMask);
-    const auto HeldAt = std::find(Held.begin(), Held.end(), Key->detail);
+    const auto HeldAt = std::find_if(
+        Held.begin(), Held.end(), [&](const THeld& Item) { return Item.KeyCode == Key->detail; });
     if (Type == XCB_KEY_RELEASE) {
         // The release ends the hold whatever modifiers are still down.
         if (HeldAt == Held.end()) return false;
@@ -114,8 +117,12 @@ bool TGlobalHotKeys::nativeEventFilter(const QByteArray& EventType, void* Messag
     for (const TKey& Candidate : Keys)
         if (Candidate.KeyCode == Key->detail && Candidate.Mods == Mods) {
             const bool Repeat =
-                HeldAt != Held.end() || (ReleasedCode == Key->detail && ReleasedTime == Key->time);
-            if (HeldAt == Held.end()) Held.push_back(Key->detail);
+                (HeldAt != Held.end() && uint32_t(Key->time - HeldAt->LastPress) < RepeatGap) ||
+                (ReleasedCode == Key->detail && ReleasedTime == Key->time);
+            if (HeldAt == Held.end())
+                Held.push_back({Key->detail, Key->time});
+            else
+                HeldAt->LastPress = Key->time;
             if (!Repeat) Queue(Candidate.Id);
             return true;
         }

@@ -63,9 +63,14 @@ private:
     uint16_t NumLockMask = 0;
     std::vector<TKey> Keys;
     std::vector<TGrab> Grabs;
-    // Keys pressed and not yet released: a held key repeats its press, and acts only once.
-    std::vector<uint8_t> Held;
-    // The last release, for servers that repeat with release and press at the same time.
+    struct THeld {
+        uint8_t KeyCode;
+        uint32_t LastPress; // server time in milliseconds
+    };
+    // Keys pressed and not yet released: a held key repeats its press and acts only once. A
+    // press long after the last one is a new press whose release went astray.
+    std::vector<THeld> Held;
+    // The last release, for servers that repeat with a release and a press at the same time.
     uint8_t ReleasedCode = 0;
     uint32_t ReleasedTime = 0;
     std::vector<QPointer<QShortcut>> Shortcuts;

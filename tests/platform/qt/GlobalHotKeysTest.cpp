@@ -8,8 +8,12 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 namespace {
 
@@ -150,6 +154,61 @@ TEST(X11HotKeysTest, HoldingAKeyActivatesItOnce) {
     ASSERT_EQ(Spy.count(), 2);
     EXPECT_EQ(Spy.at(0).at(0).toInt(), 20);
     EXPECT_EQ(Spy.at(1).at(0).toInt(), 20);
+}
+
+// Key events as the server sends them while a key is held, fed to the filter directly.
+TEST(X11HotKeysTest, RepeatsActOnceAndAMissedReleaseDoesNotSilenceTheKey) {
+    App();
+    QWidget Main;
+    TGlobalHotKeys Keys(Main);
+    if (!Keys.SystemWide()) GTEST_SKIP() << "no X server";
+    AddProgramHotKeys(Keys);
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_key_symbols_t* Symbols = xcb_key_symbols_alloc(X11->connection());
+    xcb_keycode_t* Codes = xcb_key_symbols_get_keycode(Symbols, 0x35); // XK_5
+    ASSERT_NE(Codes, nullptr);
+    const xcb_keycode_t Five = Codes[0];
+    std::free(Codes);
+    xcb_key_symbols_free(Symbols);
+
+    QSignalSpy Spy(&Keys, &TGlobalHotKeys::Activated);
+    const auto Send = [&](uint8_t Type, uint32_t Time, uint16_t State) {
+        xcb_key_press_event_t Event{};
+        Event.response_type = Type;
+        Event.detail = Five;
+        Event.time = Time;
+        Event.state = State;
+        return Keys.nativeEventFilter("xcb_generic_event_t", &Event, nullptr);
+    };
+    const uint16_t Ctrl = XCB_MOD_MASK_CONTROL, CtrlCaps = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK;
+    struct TStep {
+        uint8_t Type;
+        uint32_t Time;
+        uint16_t State;
+        bool Consumed;
+        int Activations; // so far
+    };
+    const TStep Steps[] = {
+        {XCB_KEY_PRESS, 1000, Ctrl, true, 1},      // pressed
+        {XCB_KEY_PRESS, 1600, CtrlCaps, true, 1},  // held: the server repeats
+        {XCB_KEY_PRESS, 1640, Ctrl, true, 1},      //
+        {XCB_KEY_RELEASE, 1680, Ctrl, true, 1},    // repeat as a release and a press at once
+        {XCB_KEY_PRESS, 1680, Ctrl, true, 1},      //
+        {XCB_KEY_PRESS, 9000, Ctrl, true, 2},      // its release went astray: a new press
+        {XCB_KEY_RELEASE, 9100, 0, true, 2},       // released after Ctrl
+        {XCB_KEY_RELEASE, 9200, 0, false, 2},      // not ours any more
+        {XCB_KEY_PRESS, 9300, 0, false, 2},        // 5 alone
+        {XCB_KEY_PRESS, 9400, Ctrl | 8, false, 2}, // Ctrl+Alt+5
+        {XCB_KEY_PRESS, 9500, Ctrl | 1, true, 3},  // Ctrl+Shift+5
+    };
+    for (const TStep& Step : Steps) {
+        EXPECT_EQ(Send(Step.Type, Step.Time, Step.State), Step.Consumed) << Step.Time;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Spy.count(), Step.Activations) << Step.Time;
+    }
+    EXPECT_EQ(Spy.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(Spy.at(1).at(0).toInt(), 5);
+    EXPECT_EQ(Spy.at(2).at(0).toInt(), 15);
 }
 
 // A second copy of the program gets no grabs and says nothing.
