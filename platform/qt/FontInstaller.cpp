@@ -84,9 +84,13 @@ void TFontInstaller::Install() {
 
 void TFontInstaller::Install(const QStringList& Families) {
     std::vector<const TFontKind*> Missing;
-    for (const TFontKind& Font : FontKinds)
-        if (!Families.contains(QString::fromLatin1(Font.Family), Qt::CaseSensitive))
-            Missing.push_back(&Font);
+    for (const TFontKind& Font : FontKinds) {
+        const QString Family = QString::fromLatin1(Font.Family);
+        const bool Ours =
+            std::any_of(Installed.begin(), Installed.end(),
+                        [&](const TInstalled& Item) { return Item.Family == Family; });
+        if (!Ours && !Families.contains(Family, Qt::CaseSensitive)) Missing.push_back(&Font);
+    }
     if (Missing.empty()) return;
 
     TOpenedLibrary Library;

@@ -198,6 +198,10 @@ TEST_F(FontInstallerTest, WrittenFontsAreRegisteredUnderTheMissingNamesUntilExit
         EXPECT_EQ(QFont::substitutes("MS Serif"), QStringList{"dejavu serif"});
         EXPECT_EQ(QFontInfo(QFont("MS Serif")).family(), "DejaVu Serif");
         EXPECT_EQ(QFontInfo(QFont("Verdana")).family(), "DejaVu Sans");
+        // A second call finds both installed already.
+        Installer.Install(QStringList{"DejaVu Sans"});
+        EXPECT_EQ(Loader.Calls.size(), 2u);
+        EXPECT_EQ(Installer.InstalledFiles().size(), 2);
         // Another copy of the program ending first deletes the files; the fonts stay.
         QFile::remove(Fonts + "Verdancv.ttf");
         QFile::remove(Fonts + "Seriffcv.fon");
