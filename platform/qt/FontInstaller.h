@@ -1,5 +1,4 @@
-// Gives the program the fonts "Verdana" and "MS Serif" when the system lacks them, through the
-// companion library, and takes them away again at exit.
+// The fonts "Verdana" and "MS Serif" for this program alone, from the companion library.
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class TProgramFiles;
 
 // The program's messages about the fonts.
 namespace FontInstallText {
@@ -76,9 +77,10 @@ struct TFontInstallPlaces {
 };
 
 // The library folders of Files and $XDG_DATA_HOME/curvana/fonts/.
-class TProgramFiles;
 TFontInstallPlaces DefaultFontInstallPlaces(const TProgramFiles& Files);
 
+// When the system lacks a font, the installer has the library write it, registers it for this
+// program and lets the missing name stand for it; at exit it takes the fonts away again.
 class TFontInstaller {
 public:
     TFontInstaller(IResourceLibraryLoader& Loader, IFontInstallReporter& Reporter,
