@@ -47,16 +47,6 @@ TEST(GraphListGeometry, PartsOfAnItemOfHeight17) {
     EXPECT_EQ(hit.Width(), 16);
 }
 
-TEST(GraphListGeometry, CheckMarkIsSixDiagonals) {
-    const auto segments = CheckMarkSegments(10, 20);
-    EXPECT_EQ(segments[0].X0, 12);
-    EXPECT_EQ(segments[0].Y0, 24);
-    EXPECT_EQ(segments[5].X1, 15);
-    EXPECT_EQ(segments[5].Y1, 27);
-    for (const TSegment& s : segments)
-        EXPECT_EQ(std::abs(s.X1 - s.X0), std::abs(s.Y1 - s.Y0));
-}
-
 TEST(GraphListGeometry, ItemsByPositionAndRectangles) {
     TListGeometry g;
     g.ClientWidth = 100;

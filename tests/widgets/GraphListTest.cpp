@@ -14,7 +14,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -70,16 +69,20 @@ QRgb Rgb(TCanvasColor c) {
     return CanvasRgb(c);
 }
 
-// The pixels the six segments of the check mark cover in a box at (L, T).
-std::set<std::pair<int, int>> MarkPixels(int L, int T) {
-    std::set<std::pair<int, int>> pixels;
-    for (const TSegment& s : CheckMarkSegments(L, T)) {
-        const int dx = s.X1 > s.X0 ? 1 : -1, dy = s.Y1 > s.Y0 ? 1 : -1;
-        for (int x = s.X0, y = s.Y0; x != s.X1; x += dx, y += dy)
-            pixels.insert({x, y});
-    }
-    return pixels;
-}
+// The check mark in an 11 × 11 box (frame pixels not shown).
+const char* const MarkPicture[11] = {
+    "...........", //
+    "...........", //
+    "........#..", //
+    ".......##..", //
+    "..#...###..", //
+    "..##.###...", //
+    "..#####....", //
+    "...###.....", //
+    "....#......", //
+    "...........", //
+    "...........", //
+};
 
 // Every pixel of `text` written at (x, y) in `font` clipped to `clip` has the font's colour in
 // `picture`, and there is at least one such pixel.
@@ -144,11 +147,9 @@ TEST_F(GraphListTest, FrameItemFrameCheckBoxSwatchAndSelection) {
             EXPECT_EQ(p.pixel(L + 10, T + i), Rgb(clBlack));
         }
         EXPECT_EQ(p.pixel(L + 5, T - 1), Rgb(r.Background));
-        const auto mark = MarkPixels(L, T);
-        EXPECT_EQ(mark.size(), 21u);
         for (int y = T + 1; y < T + 10; ++y)
             for (int x = L + 1; x < L + 10; ++x) {
-                const bool marked = r.Visible && mark.count({x, y});
+                const bool marked = r.Visible && MarkPicture[y - T][x - L] == '#';
                 EXPECT_EQ(p.pixel(x, y), Rgb(marked ? clBlack : clWhite)) << x << "," << y;
             }
 
@@ -169,6 +170,29 @@ TEST_F(GraphListTest, FrameItemFrameCheckBoxSwatchAndSelection) {
     }
     // Below the items: the list's colour.
     EXPECT_EQ(p.pixel(80, 2 + 34 + 5), Rgb(clWhite));
+}
+
+TEST_F(GraphListTest, FocusRectangleInvertsEveryOtherPixelAroundTheSelectedItem) {
+    Add("x", 0);
+    Add("x+1", 0);
+    List->SetItemIndex(1);
+    List->show();
+    QApplication::setActiveWindow(List.get());
+    List->setFocus();
+    ASSERT_TRUE(List->hasFocus());
+    const QImage p = Picture();
+    // The drawn part of item 1: columns 4 … width − 5, rows 20 … 34 of the control.
+    const int right = List->width() - 5;
+    const QRgb inverted = qRgb(255 - 192, 255 - 192, 255 - 192);
+    for (QPoint q : {QPoint(4, 20), QPoint(6, 20), QPoint(right, 33), QPoint(4, 28)})
+        EXPECT_EQ(p.pixel(q), inverted) << q.x() << "," << q.y();
+    for (QPoint q : {QPoint(5, 20), QPoint(4, 21), QPoint(right, 34), QPoint(17, 27)})
+        EXPECT_EQ(p.pixel(q), Rgb(clSilver)) << q.x() << "," << q.y();
+    // The other item has none.
+    EXPECT_EQ(p.pixel(4, 3), Rgb(clWhite));
+
+    List->clearFocus();
+    EXPECT_EQ(Picture().pixel(4, 20), Rgb(clSilver));
 }
 
 TEST_F(GraphListTest, EmptyTextIsFourSilverDashesAndLongTextsAreCut) {
