@@ -202,7 +202,9 @@ bool TGListForm::eventFilter(QObject* Watched, QEvent* Event) {
             canvas.Rectangle(MakeRect(0, 0, FFuncColor->width(), FFuncColor->height()));
             return true;
         }
-        if (Event->type() == QEvent::MouseButtonPress) {
+        // Any button; the second press of a double click comes as a double click.
+        if (Event->type() == QEvent::MouseButtonPress ||
+            Event->type() == QEvent::MouseButtonDblClick) {
             FuncColorMouseDown();
             return true;
         }

@@ -340,6 +340,15 @@ void TCustomListBox2::mouseDoubleClickEvent(QMouseEvent* Event) {
     if (index >= 0) emit DblClick();
 }
 
+void TCustomListBox2::mouseMoveEvent(QMouseEvent* Event) {
+    if (!(Event->buttons() & Qt::LeftButton)) return;
+    const TListGeometry g = Geometry();
+    const QPoint pos = Event->position().toPoint() - ClientOrigin();
+    const int y = std::clamp(pos.y(), 0, std::max(0, g.ClientHeight - 1));
+    const int index = g.ItemAtPos(std::clamp(pos.x(), 0, std::max(0, g.ClientWidth - 1)), y, true);
+    if (index >= 0) SelectByUser(index);
+}
+
 void TCustomListBox2::keyPressEvent(QKeyEvent* Event) {
     const int count = Items().Count();
     const int page = Geometry().PageSize();

@@ -129,6 +129,8 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override;
     // Selects like a press and emits DblClick; never passes for a press.
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    // Dragging with the left button held selects the item under the mouse.
+    void mouseMoveEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;

@@ -290,6 +290,16 @@ TEST_F(GraphListTest, SelectionSurvivesARebuildOfTheSameCount) {
     QTest::keyClick(List.get(), Qt::Key_Down);
     EXPECT_EQ(List->ItemIndex(), 3);
     EXPECT_EQ(clicks.count(), 3);
+    // Dragging with the button held selects the line under the mouse; it toggles nothing.
+    Press(At(80, 5));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(At(8, 17 + 8)),
+                     QPointF(List->mapToGlobal(At(8, 17 + 8))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(List.get(), &drag);
+    Release(At(8, 17 + 8));
+    EXPECT_EQ(List->ItemIndex(), 1);
+    EXPECT_EQ(clicks.count(), 5);
+    EXPECT_TRUE(Graph.Series().GetItem(1).Visible());
 }
 
 TEST_F(GraphListTest, ASetterInAClickHandlerRebuildsAgainAfterTheRunningRebuild) {
