@@ -265,9 +265,3 @@ TEST_F(FuncInfoForm, NoTangentWithoutADerivative) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
