@@ -29,3 +29,16 @@ public:
     // An information box.
     virtual void Inform(QWidget& Owner, const QString& Caption, const QString& Text) = 0;
 };
+
+// The program's dialogs: Qt's file, colour and message dialogs, the one-line input box.
+class TDialogs : public IDialogs {
+public:
+    std::optional<QString> InputBox(const QString& Caption, const QString& Prompt,
+                                    const QString& Default) override;
+    std::optional<TColor> PickColor(QWidget& Owner, TColor Initial) override;
+    QStringList OpenListFiles(QWidget& Owner) override;
+    std::optional<QString> SaveListFile(QWidget& Owner) override;
+    std::optional<std::pair<QString, int>> SavePicture(QWidget& Owner) override;
+    bool Confirm(QWidget& Owner, const QString& Caption, const QString& Text) override;
+    void Inform(QWidget& Owner, const QString& Caption, const QString& Text) override;
+};

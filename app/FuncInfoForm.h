@@ -1,0 +1,112 @@
+// The function info window: the selected function with its derivative of any order and the
+// tangent command, or a parametric curve's caption, formulas, t range and steps, all editable.
+#pragma once
+
+#include "widgets/ToolWindow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class TDerivative;
+class TDerivativeService;
+class TFloatSpinEdit;
+class TFunction;
+class TGraph;
+class IDialogs;
+class IErrorSink;
+class IFunctionSelection;
+class IParameterPicker;
+struct TDerivativeResult;
+
+class TFuncInfoForm : public TToolWindow {
+    Q_OBJECT
+
+public:
+    TFuncInfoForm(QWidget* Owner, TGraph& Graph, IFunctionSelection& Selection,
+                  IParameterPicker& Picker, IErrorSink& Errors, IDialogs& Dialogs);
+    ~TFuncInfoForm() override;
+
+    // Whether the derivative box waits for a result computed off this thread.
+    bool DerivativePending() const;
+
+    // The message shown when the tangent cannot be built.
+    static const char* const NoTangentMessage;
+
+public slots:
+    // Shows the selected object: its panel, texts and, for an ordinary function, the first
+    // derivative (the order box returns to 1).
+    void ShowFunctionInfo(bool Parametric);
+
+signals:
+    // The derivative box received the result of the newest request.
+    void DerivativeShown();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // A control that follows the window's right edge: moved, or stretched when it also keeps
+    // its left edge.
+    struct TAnchor {
+        QWidget* Control;
+        int Left;
+        int Width;
+        bool Stretch;
+    };
+
+    void CreateUsualPanel();
+    void CreateParamPanel();
+    QLineEdit* MakeEdit(QWidget* Panel, const char* Name, int Tag, QRect Geometry, const char* Hint,
+                        bool ShowTip);
+    void Anchor(QWidget* Control, bool Stretch);
+
+    bool HasSelection() const;
+    TFunction& Selected() const;
+
+    // Enter in an edit box stores its text by the box's tag: 0 caption, 1 x(t), 2 y(t), 3 f(x).
+    void EditXKeyDown(QLineEdit& Sender, int Key);
+    // A range control stores its value by its tag: 0 MinT, 1 MaxT, 2 PointCount.
+    void RangeFromChange(int Tag);
+    void seDerOrderChange();
+    void cbUseSimplifyMouseUp(bool Checked);
+    void btnMakeTangentClick();
+    void RequestDerivative(const std::string& Formula, int Order);
+    void ShowDerivative(const TDerivativeResult& Result);
+
+    TGraph& Graph;
+    IFunctionSelection& Selection;
+    IParameterPicker& Picker;
+    IErrorSink& Errors;
+    IDialogs& Dialogs;
+
+    QWidget* pnlUsualFunc;
+    QWidget* pnlParamFunc;
+    QLineEdit* EditFunc = nullptr;
+    QLineEdit* EditDer = nullptr;
+    QToolButton* btnMakeTangent = nullptr;
+    QSpinBox* seDerOrder = nullptr;
+    QCheckBox* cbUseSimplify = nullptr;
+    QLineEdit* EditCaption = nullptr;
+    QLineEdit* EditX = nullptr;
+    QLineEdit* EditY = nullptr;
+    QGroupBox* FlatGroupBox1 = nullptr;
+    QGroupBox* FlatGroupBox2 = nullptr;
+    TFloatSpinEdit* RangeFrom = nullptr;
+    TFloatSpinEdit* RangeTo = nullptr;
+    QSpinBox* seDigitiz = nullptr;
+    std::vector<TAnchor> Anchors;
+
+    bool UseSimplify = false;
+    QString ShownDerivative; // the last derivative shown, kept when a newer one fails
+    // Builds the tangent of the function shown last, on this thread (first order only).
+    std::unique_ptr<TDerivative> TangentDerivative;
+    std::unique_ptr<TDerivativeService> Derivatives;
+};

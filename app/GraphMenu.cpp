@@ -1,0 +1,118 @@
+#include "app/GraphMenu.h"
+
+#include "app/Dialogs.h"
+#include "graph/Graph.h"
+#include "platform/core/Exception.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/HintText.h"
+
+#include <QAction>
+
+const char* const TGraphMenu::FracPartCaption = "Длина дробной части";
+const char* const TGraphMenu::FracPartPrompt = "Введите длину дробной части(от 1 до 9)";
+
+static_assert(pkBmp == 0 && pkJpeg == 1 && pkGif == 2 && pkPng == 3,
+              "PictureKindOfFilter gives the graph's picture kinds");
+
+TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDialogs& Dialogs)
+    : QMenu(Parent), Graph(Graph), Errors(Errors), Dialogs(Dialogs) {
+    setObjectName(QStringLiteral("GraphMenu"));
+    auto guarded = [this](auto Handler) {
+        return [this, Handler] { Guarded(this->Errors, Handler); };
+    };
+    QAction* item =
+        AddItem("miSaveGraph", 0, "&Сохранить...", false, false, "|Сохранить рабочее поле");
+    connect(item, &QAction::triggered, this, guarded([this] { miSaveGraphClick(); }));
+    item = AddItem("miCopyClipBrd", 0, "&Копировать", false, false,
+                   "|Копировать рабочее поле в буфер обмена");
+    connect(item, &QAction::triggered, this, guarded([this] { miCopyClipBrdClick(); }));
+    addSeparator()->setObjectName(QStringLiteral("miSeparator1"));
+    item = AddItem("miWhiteBg", 0, "&Белый фон", true, false, "Сделать фон белым");
+    connect(item, &QAction::triggered, this, guarded([this, item] { miWhiteBgClick(*item); }));
+    const struct {
+        const char* Name;
+        int Tag;
+        const char* Caption;
+    } parts[] = {{"miAxis", ptAxis, "&Оси"},
+                 {"miGrid", ptGrid, "С&етка"},
+                 {"miNumbVert", ptNumbVert, "Числа по &верт."},
+                 {"miNumbHoriz", ptNumbHoriz, "Числа по &гор."}};
+    for (const auto& part : parts) {
+        item = AddItem(part.Name, part.Tag, part.Caption, true, true, FState.ItemHint(part.Tag));
+        connect(item, &QAction::triggered, this, guarded([this, item] { miAxisClick(*item); }));
+    }
+    item =
+        AddItem("miFracPart", 0, "&Дробная часть", false, false, "|Установить длну дробной части");
+    connect(item, &QAction::triggered, this, guarded([this] { miFracPartClick(); }));
+}
+
+QAction* TGraphMenu::AddItem(const char* Name, int Tag, const char* Caption, bool Checkable,
+                             bool Checked, const QString& Hint) {
+    QAction* item = addAction(QString::fromUtf8(Caption));
+    item->setObjectName(QString::fromLatin1(Name));
+    item->setProperty("Tag", Tag);
+    item->setCheckable(Checkable);
+    item->setChecked(Checked);
+    ApplyHint(*item, Hint);
+    return item;
+}
+
+QWidget& TGraphMenu::Owner() {
+    return parentWidget() ? *parentWidget() : *this;
+}
+
+void TGraphMenu::miSaveGraphClick() {
+    const auto choice = Dialogs.SavePicture(Owner());
+    if (!choice) return;
+    const QString& fileName = choice->first;
+    try {
+        Graph.SavePicture(fileName, PictureKindOfFilter(choice->second));
+    } catch (const Exception& error) {
+        if (error.Message.find(fileName.toStdString()) != std::string::npos) throw;
+        throw Exception("Не удалось сохранить рисунок в файл «" + fileName.toStdString() +
+                        "»: " + error.Message);
+    }
+}
+
+void TGraphMenu::miCopyClipBrdClick() {
+    Graph.CopyPicture();
+}
+
+void TGraphMenu::miWhiteBgClick(QAction& Item) {
+    FState.WhiteBg = !FState.WhiteBg;
+    Item.setChecked(FState.WhiteBg);
+    Graph.SetColorBg(FState.Background());
+}
+
+void TGraphMenu::miAxisClick(QAction& Item) {
+    const int tag = Item.property("Tag").toInt();
+    FState.Toggle(tag);
+    Item.setChecked(FState.Checked(tag));
+    switch (tag) {
+    case ptAxis:
+    case ptGrid:
+        Graph.SetGridStyle(FState.ApplyGrid(tag, Graph.GridStyle()));
+        break;
+    case ptNumbVert:
+        Graph.SetNumbVert(FState.NumbVert);
+        break;
+    case ptNumbHoriz:
+        Graph.SetNumbHoriz(FState.NumbHoriz);
+        break;
+    default:
+        break;
+    }
+    ApplyHint(Item, FState.ItemHint(tag));
+}
+
+void TGraphMenu::miFracPartClick() {
+    const QString byDefault = QString::number(Graph.FracPartLen() + 1);
+    // A cancelled box answers with the default.
+    const QString answer = Dialogs
+                               .InputBox(QString::fromUtf8(FracPartCaption),
+                                         QString::fromUtf8(FracPartPrompt), byDefault)
+                               .value_or(byDefault);
+    if (const auto decimals = FracPartFromAnswer(answer))
+        Graph.SetFracPartLen(static_cast<uint8_t>(*decimals));
+    Graph.Redraw();
+}

@@ -1,0 +1,45 @@
+// The picture menu of the main window: background, axes, grid, axis numbers, decimals, and the
+// picture saved to a file or copied to the clipboard.
+#pragma once
+
+#include "app/model/PictureMenuState.h"
+
+#include <QMenu>
+
+class QAction;
+class TGraph;
+class IDialogs;
+class IErrorSink;
+
+// Items (object names): miSaveGraph, miCopyClipBrd, a separator, miWhiteBg, miAxis, miGrid,
+// miNumbVert, miNumbHoriz, miFracPart; each carries its tag in the property "Tag" and its hint
+// in its tooltip and status tip (the long part). Errors go to Errors.
+class TGraphMenu : public QMenu {
+    Q_OBJECT
+
+public:
+    TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDialogs& Dialogs);
+
+    const TPictureMenuState& State() const { return FState; }
+
+    static const char* const FracPartCaption;
+    static const char* const FracPartPrompt;
+
+private:
+    QAction* AddItem(const char* Name, int Tag, const char* Caption, bool Checkable, bool Checked,
+                     const QString& Hint);
+    // The window the dialogs stand over.
+    QWidget& Owner();
+
+    void miSaveGraphClick();
+    void miCopyClipBrdClick();
+    void miWhiteBgClick(QAction& Item);
+    // Items with tags 4 to 7.
+    void miAxisClick(QAction& Item);
+    void miFracPartClick();
+
+    TGraph& Graph;
+    IErrorSink& Errors;
+    IDialogs& Dialogs;
+    TPictureMenuState FState;
+};

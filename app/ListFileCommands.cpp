@@ -1,0 +1,58 @@
+#include "app/ListFileCommands.h"
+
+#include "app/Dialogs.h"
+#include "graph/Graph.h"
+#include "graph/model/FunctionListFile.h"
+#include "graph/model/Series.h"
+#include "widgets/ErrorBox.h"
+
+namespace {
+
+// The message of the exception being handled, with the file's name when it lacks it.
+QString MessageNamingFile(const QString& FileName) {
+    const QString message = CurrentExceptionMessage();
+    if (message.contains(FileName)) return message;
+    return QStringLiteral("Файл «%1»: %2").arg(FileName, message);
+}
+
+} // namespace
+
+QStringList ListFileFilters() {
+    return {QStringLiteral("Все файлы (*)"), QStringLiteral("Ini-файлы (*.ini)")};
+}
+
+bool LoadListsCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDialogs& Dialogs,
+                      IErrorSink& Errors) {
+    const QStringList files = Dialogs.OpenListFiles(Owner);
+    if (files.isEmpty()) return false;
+    QString failure;
+    {
+        TSeriesUpdate update(Graph.Series());
+        Graph.Series().Clear();
+        for (const QString& file : files) {
+            try {
+                LoadFunctionList(file.toStdString(), Graph.Series(), Params);
+            } catch (...) {
+                failure = MessageNamingFile(file);
+                break;
+            }
+        }
+    }
+    Graph.Redraw();
+    if (failure.isEmpty()) return true;
+    Errors.ShowError(failure);
+    return false;
+}
+
+bool SaveListCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDialogs& Dialogs,
+                     IErrorSink& Errors) {
+    const auto file = Dialogs.SaveListFile(Owner);
+    if (!file) return false;
+    try {
+        SaveFunctionList(file->toStdString(), Graph.Series(), Params);
+    } catch (...) {
+        Errors.ShowError(MessageNamingFile(*file));
+        return false;
+    }
+    return true;
+}

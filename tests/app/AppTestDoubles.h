@@ -1,0 +1,84 @@
+// Stand-ins for the links between windows, the error box and the dialogs, for window tests.
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/ToolLinks.h"
+#include "graph/model/Parameters.h"
+#include "widgets/ErrorBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TFakeSelection : public IFunctionSelection {
+public:
+    int Index = -1;
+    std::vector<int> Selected; // indices set by the window
+
+    int SelectedIndex() const override { return Index; }
+    void SelectIndex(int I) override {
+        Index = I;
+        Selected.push_back(I);
+    }
+};
+
+class TFakePicker : public IParameterPicker {
+public:
+    explicit TFakePicker(TParameterList& List) : List(List) {}
+    std::vector<std::string> Asked;
+
+    void AddParameterByName(const std::string& Name) override {
+        Asked.push_back(Name);
+        List.AddParameterByName(Name);
+    }
+
+private:
+    TParameterList& List;
+};
+
+class TRecordingErrors : public IErrorSink {
+public:
+    QStringList Messages;
+    void ShowError(const QString& Message) override { Messages << Message; }
+};
+
+// Answers from a script; records what was shown.
+class TScriptedDialogs : public IDialogs {
+public:
+    std::deque<std::optional<QString>> InputAnswers;
+    QStringList InputPrompts; // caption + "|" + prompt + "|" + default
+    QStringList OpenFiles;
+    std::optional<QString> ListFileToSave;
+    std::optional<std::pair<QString, int>> Picture;
+    QStringList Informed;
+
+    std::optional<QString> InputBox(const QString& Caption, const QString& Prompt,
+                                    const QString& Default) override {
+        InputPrompts << Caption + "|" + Prompt + "|" + Default;
+        if (InputAnswers.empty()) return std::nullopt;
+        auto answer = InputAnswers.front();
+        InputAnswers.pop_front();
+        return answer;
+    }
+    std::optional<TColor> PickColor(QWidget&, TColor) override { return std::nullopt; }
+    QStringList OpenListFiles(QWidget&) override { return OpenFiles; }
+    std::optional<QString> SaveListFile(QWidget&) override { return ListFileToSave; }
+    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return Picture; }
+    bool Confirm(QWidget&, const QString&, const QString&) override { return true; }
+    void Inform(QWidget&, const QString&, const QString& Text) override { Informed << Text; }
+};
+
+// Runs the event loop until Done holds or Limit milliseconds have passed; returns Done().
+inline bool ProcessEventsUntil(const std::function<bool()>& Done, int Limit = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done() && timer.elapsed() < Limit) {
+        QApplication::processEvents();
+        if (!Done()) QThread::msleep(2);
+    }
+    return Done();
+}

@@ -1,0 +1,267 @@
+#include "app/FuncInfoForm.h"
+
+#include "deriv/Derivative.h"
+#include "graph/Graph.h"
+#include "graph/model/Series.h"
+#include "platform/core/DecimalSeparator.h"
+#include "tests/app/AppTestDoubles.h"
+#include "widgets/FloatSpinEdit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class FuncInfoForm : public testing::Test {
+protected:
+    TGraph Graph;
+    TParameterList Params{Graph};
+    TFakeSelection Selection;
+    TFakePicker Picker{Params};
+    TRecordingErrors Errors;
+    TScriptedDialogs Dialogs;
+    TFuncInfoForm Form{nullptr, Graph, Selection, Picker, Errors, Dialogs};
+
+    QLineEdit* Edit(const char* Name) { return Form.findChild<QLineEdit*>(Name); }
+    QSpinBox* Spin(const char* Name) { return Form.findChild<QSpinBox*>(Name); }
+    QCheckBox* Simplify() { return Form.findChild<QCheckBox*>("cbUseSimplify"); }
+    QWidget* Panel(const char* Name) { return Form.findChild<QWidget*>(Name); }
+
+    void SetUp() override { Form.show(); }
+
+    // Selects the object as the function list's click does.
+    void Select(int Index) {
+        Selection.Index = Index;
+        Form.ShowFunctionInfo(Graph.Series().GetItem(Index).Parametric());
+        WaitDerivative();
+    }
+    void WaitDerivative() {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !Form.DerivativePending(); }));
+    }
+    QString Derivative() {
+        WaitDerivative();
+        return Edit("EditDer")->text();
+    }
+    // Types a new order over the old one.
+    void TypeOrder(const QString& Text) {
+        QSpinBox* order = Spin("seDerOrder");
+        order->selectAll();
+        QTest::keyClicks(order, Text);
+    }
+    TFunction& AddParametric() {
+        TFunction& f = Graph.Series().Add();
+        f.SetCaption("Circle");
+        f.SetFormula(0, "cos(t)");
+        f.SetParametric(true);
+        f.SetFormula(1, "sin(t)");
+        f.ParamFunc.MinT = 6.283185307179586476925L;
+        f.ParamFunc.MaxT = 12.5L;
+        f.ParamFunc.PointCount = 400;
+        return f;
+    }
+};
+
+TEST_F(FuncInfoForm, StartsAtItsPlaceAndGrowsInWidthOnly) {
+    EXPECT_EQ(Form.width(), 476);
+    EXPECT_EQ(Form.minimumWidth(), 476);
+    EXPECT_EQ(Form.minimumHeight(), Form.maximumHeight());
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("Информация о функции"));
+    const int editWidth = Edit("EditFunc")->width();
+    const int buttonLeft = Form.findChild<QToolButton*>("btnMakeTangent")->x();
+    Form.resize(576, Form.height());
+    EXPECT_EQ(Edit("EditFunc")->width(), editWidth + 100);
+    EXPECT_EQ(Form.findChild<QToolButton*>("btnMakeTangent")->x(), buttonLeft + 100);
+    EXPECT_EQ(Spin("seDigitiz")->minimum(), 2);
+    EXPECT_EQ(Spin("seDerOrder")->minimum(), 1);
+    EXPECT_EQ(Spin("seDerOrder")->maximum(), 2147483647);
+    EXPECT_TRUE(Edit("EditDer")->isReadOnly());
+}
+
+TEST_F(FuncInfoForm, OrdersOfXCubedPlainAndSimplified) {
+    AddFunction(Graph.Series(), "x^3", clRed);
+    Select(0);
+    EXPECT_EQ(Edit("EditFunc")->text(), QStringLiteral("x^3"));
+    EXPECT_EQ(Spin("seDerOrder")->value(), 1);
+    EXPECT_EQ(Derivative(), QStringLiteral("3*X^2"));
+    struct Case {
+        int Order;
+        bool Simplified;
+        const char* Text;
+    };
+    const Case cases[] = {{2, false, "3*2*X"}, {3, false, "3*2"},  {3, true, "6"},
+                          {2, true, "6*X"},    {1, true, "3*X^2"}, {2, false, "3*2*X"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Order * 10 + c.Simplified);
+        if (Simplify()->isChecked() != c.Simplified) QTest::mouseClick(Simplify(), Qt::LeftButton);
+        TypeOrder(QString::number(c.Order));
+        EXPECT_EQ(Derivative(), QString::fromUtf8(c.Text));
+    }
+    // Showing a function again returns the order to 1; the check box keeps its state.
+    QTest::mouseClick(Simplify(), Qt::LeftButton);
+    TypeOrder("3");
+    Select(0);
+    EXPECT_EQ(Spin("seDerOrder")->value(), 1);
+    EXPECT_TRUE(Simplify()->isChecked());
+    EXPECT_EQ(Derivative(), QStringLiteral("3*X^2"));
+}
+
+TEST_F(FuncInfoForm, UnderivableFunctionShowsTheMarker) {
+    AddFunction(Graph.Series(), "abs(x)", clRed);
+    Select(0);
+    EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
+    TypeOrder("2");
+    EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
+}
+
+TEST_F(FuncInfoForm, NewestOrderWinsOverAHugeOne) {
+    const std::string formula = "sin(x)*ln(x)/(1+x^2)";
+    AddFunction(Graph.Series(), formula, clRed);
+    Select(0);
+    QStringList shown;
+    QObject::connect(&Form, &TFuncInfoForm::DerivativeShown,
+                     [&] { shown << Edit("EditDer")->text(); });
+    QTest::mouseClick(Simplify(), Qt::LeftButton);
+    WaitDerivative();
+    TypeOrder("2147483647");
+    // That order runs to the differentiator's work bound, far beyond the wait of a request.
+    EXPECT_TRUE(Form.DerivativePending());
+    EXPECT_TRUE(Edit("EditDer")->text().isEmpty());
+    shown.clear();
+    TypeOrder("3");
+    WaitDerivative();
+    QTest::qWait(100);
+    TDerivative direct;
+    direct.UseSimplify = true;
+    const QString third =
+        QString::fromStdString(direct.DeriveOrder(Graph.Series().GetItem(0).Prepared(), 3));
+    EXPECT_EQ(Edit("EditDer")->text(), third);
+    EXPECT_EQ(shown, QStringList{third}); // the huge order's result was dropped
+}
+
+TEST_F(FuncInfoForm, PanelsFollowTheKindOfTheSelectedObject) {
+    AddFunction(Graph.Series(), "x^2", clRed);
+    AddParametric();
+    Select(1);
+    EXPECT_TRUE(Panel("pnlParamFunc")->isVisible());
+    EXPECT_FALSE(Panel("pnlUsualFunc")->isVisible());
+    EXPECT_EQ(Edit("EditCaption")->text(), QStringLiteral("Circle"));
+    EXPECT_EQ(Edit("EditX")->text(), QStringLiteral("cos(t)"));
+    EXPECT_EQ(Edit("EditY")->text(), QStringLiteral("sin(t)"));
+    auto* from = Form.findChild<TFloatSpinEdit*>("RangeFrom");
+    EXPECT_EQ(from->Value(), 6.283185307179586476925L);
+    EXPECT_EQ(Spin("seDigitiz")->value(), 400);
+    // Showing did not write the rounded text back.
+    EXPECT_EQ(Graph.Series().GetItem(1).ParamFunc.MinT, 6.283185307179586476925L);
+    Select(0);
+    EXPECT_FALSE(Panel("pnlParamFunc")->isVisible());
+    EXPECT_TRUE(Panel("pnlUsualFunc")->isVisible());
+    EXPECT_EQ(Edit("EditFunc")->text(), QStringLiteral("x^2"));
+}
+
+TEST_F(FuncInfoForm, RangeControlsStoreTheirValues) {
+    AddParametric();
+    Select(0);
+    auto* to = Form.findChild<TFloatSpinEdit*>("RangeTo");
+    to->selectAll();
+    QTest::keyClicks(to, "-7");
+    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc.MaxT, -7.0L);
+    QSpinBox* steps = Spin("seDigitiz");
+    steps->selectAll();
+    QTest::keyClicks(steps, "37");
+    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc.PointCount, 37);
+    steps->setValue(0); // held at the minimum
+    EXPECT_EQ(steps->value(), 2);
+    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc.PointCount, 2);
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(FuncInfoForm, EnterStoresByTheBoxAndOtherKeysDoNot) {
+    AddParametric();
+    Select(0);
+    QLineEdit* y = Edit("EditY");
+    y->selectAll();
+    QTest::keyClicks(y, "2*sin(t)");
+    EXPECT_EQ(Graph.Series().GetItem(0).FormulaY(), "sin(t)");
+    QTest::keyClick(y, Qt::Key_Tab);
+    QTest::keyClick(y, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Graph.Series().GetItem(0).FormulaY(), "sin(t)");
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(Graph.Series().GetItem(0).FormulaY(), "2*sin(t)");
+    EXPECT_EQ(Graph.Series().GetItem(0).Formula(), "cos(t)");
+
+    QLineEdit* caption = Edit("EditCaption");
+    caption->setText("Ellipse");
+    QTest::keyClick(caption, Qt::Key_Enter);
+    EXPECT_EQ(Graph.Series().GetItem(0).Caption(), "Ellipse");
+    QLineEdit* x = Edit("EditX");
+    x->setText("3*cos(t)");
+    QTest::keyClick(x, Qt::Key_Return);
+    EXPECT_EQ(Graph.Series().GetItem(0).Formula(), "3*cos(t)");
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(FuncInfoForm, EnterInTheFunctionBoxStoresTheFormula) {
+    AddFunction(Graph.Series(), "x^2", clRed);
+    Select(0);
+    QLineEdit* edit = Edit("EditFunc");
+    edit->setText("x^3");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Graph.Series().GetItem(0).Formula(), "x^3");
+    // Enter in the derivative box does nothing.
+    Graph.Series().GetItem(0).SetCaption("keep");
+    QTest::keyClick(Edit("EditDer"), Qt::Key_Return);
+    EXPECT_EQ(Graph.Series().GetItem(0).Caption(), "keep");
+    EXPECT_EQ(Graph.Series().GetItem(0).Formula(), "x^3");
+}
+
+TEST_F(FuncInfoForm, EnterWithoutSelectionReportsTheIndex) {
+    AddFunction(Graph.Series(), "x^2", clRed);
+    Select(0);
+    Selection.Index = -1;
+    QTest::keyClick(Edit("EditFunc"), Qt::Key_Return);
+    EXPECT_EQ(Errors.Messages, QStringList{QStringLiteral("Неправильный индекс!")});
+    // The order box and the tangent button do nothing without a selection.
+    TypeOrder("2");
+    QTest::mouseClick(Form.findChild<QToolButton*>("btnMakeTangent"), Qt::LeftButton);
+    EXPECT_EQ(Errors.Messages.size(), 1);
+    EXPECT_EQ(Graph.Series().Count(), 1);
+}
+
+TEST_F(FuncInfoForm, TangentOfXSquared) {
+    AddFunction(Graph.Series(), "x^3", clRed);
+    AddFunction(Graph.Series(), "x^2", 0x00FF8000);
+    Select(1);
+    const int before = Params.Count();
+    QTest::mouseClick(Form.findChild<QToolButton*>("btnMakeTangent"), Qt::LeftButton);
+    ASSERT_EQ(Graph.Series().Count(), 3);
+    const TFunction& tangent = Graph.Series().GetItem(2);
+    EXPECT_EQ(tangent.Formula(), "X0^2+2*X0*(X-X0)");
+    EXPECT_EQ(tangent.Color(), 0x00FF8000u);
+    EXPECT_FALSE(tangent.Parametric());
+    const int x0 = Params.IndexOfName("x0");
+    ASSERT_GE(x0, 0);
+    EXPECT_EQ(Params.Count(), before + 1);
+    EXPECT_EQ(Params.Item(x0).From, -10);
+    EXPECT_EQ(Params.Item(x0).To, 10);
+    EXPECT_EQ(Params.Value(Params.Item(x0)), 1.0L);
+    EXPECT_EQ(Selection.Selected, std::vector<int>{1});
+    EXPECT_TRUE(Dialogs.Informed.isEmpty());
+}
+
+TEST_F(FuncInfoForm, NoTangentWithoutADerivative) {
+    AddFunction(Graph.Series(), "abs(x)", clRed);
+    Select(0);
+    QTest::mouseClick(Form.findChild<QToolButton*>("btnMakeTangent"), Qt::LeftButton);
+    EXPECT_EQ(Graph.Series().Count(), 1);
+    EXPECT_EQ(Dialogs.Informed, QStringList{QStringLiteral(
+                                    "Невозможно построить касательную: производная не найдена.")});
+    EXPECT_EQ(Picker.Asked, std::vector<std::string>{"x0"});
+    EXPECT_GE(Params.IndexOfName("x0"), 0);
+}
+
+} // namespace

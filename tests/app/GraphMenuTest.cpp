@@ -1,0 +1,171 @@
+#include "app/GraphMenu.h"
+
+#include "graph/Graph.h"
+#include "graph/MainGraphSettings.h"
+#include "tests/app/AppTestDoubles.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GraphMenu : public testing::Test {
+protected:
+    TGraph Graph;
+    TRecordingErrors Errors;
+    TScriptedDialogs Dialogs;
+    TGraphMenu Menu{nullptr, Graph, Errors, Dialogs};
+    QTemporaryDir Dir;
+
+    void SetUp() override {
+        ApplyMainGraphSettings(Graph);
+        Graph.resize(320, 240);
+    }
+    QAction* Item(const char* Name) { return Menu.findChild<QAction*>(Name); }
+    void Click(const char* Name) { Item(Name)->trigger(); }
+    QByteArray Head(const QString& FileName, int Size) {
+        QFile file(FileName);
+        return file.open(QIODevice::ReadOnly) ? file.read(Size) : QByteArray();
+    }
+};
+
+TEST_F(GraphMenu, NineItemsInOrder) {
+    struct Row {
+        const char* Name;
+        int Tag;
+        const char* Caption;
+        bool Checkable;
+        bool Checked;
+        const char* StatusTip;
+    };
+    const Row rows[] = {
+        {"miSaveGraph", 0, "&Сохранить...", false, false, "Сохранить рабочее поле"},
+        {"miCopyClipBrd", 0, "&Копировать", false, false, "Копировать рабочее поле в буфер обмена"},
+        {"miSeparator1", 0, "", false, false, ""},
+        {"miWhiteBg", 0, "&Белый фон", true, false, "Сделать фон белым"},
+        {"miAxis", 4, "&Оси", true, true, "Скрыть оси"},
+        {"miGrid", 5, "С&етка", true, true, "Скрыть сетку"},
+        {"miNumbVert", 6, "Числа по &верт.", true, true, "Скрыть числа по вертикали"},
+        {"miNumbHoriz", 7, "Числа по &гор.", true, true, "Скрыть числа по горизонтали"},
+        {"miFracPart", 0, "&Дробная часть", false, false, "Установить длну дробной части"},
+    };
+    const QList<QAction*> actions = Menu.actions();
+    ASSERT_EQ(actions.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.Name);
+        EXPECT_EQ(actions[i]->objectName(), QString::fromLatin1(r.Name));
+        EXPECT_EQ(actions[i]->isSeparator(), i == 2);
+        EXPECT_EQ(actions[i]->property("Tag").toInt(), r.Tag);
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf8(r.Caption));
+        EXPECT_EQ(actions[i]->isCheckable(), r.Checkable);
+        EXPECT_EQ(actions[i]->isChecked(), r.Checked);
+        EXPECT_EQ(actions[i]->statusTip(), QString::fromUtf8(r.StatusTip));
+    }
+}
+
+TEST_F(GraphMenu, GridAndAxesAreIndependentAndHintsFollow) {
+    struct Step {
+        const char* Item;
+        uint8_t Bits;
+        bool NumbVert;
+        bool NumbHoriz;
+        const char* Hint;
+    };
+    const Step steps[] = {
+        {"miGrid", 0b0011, true, true, "Показать сетку"},
+        {"miAxis", 0b0000, true, true, "Показать оси"},
+        {"miGrid", 0b1100, true, true, "Скрыть сетку"},
+        {"miNumbVert", 0b1100, false, true, "Показать числа по вертикали"},
+        {"miNumbHoriz", 0b1100, false, false, "Показать числа по горизонтали"},
+        {"miAxis", 0b1111, false, false, "Скрыть оси"},
+        {"miNumbVert", 0b1111, true, false, "Скрыть числа по вертикали"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Item);
+        Click(s.Item);
+        EXPECT_EQ(Graph.GridStyle().Bits, s.Bits);
+        EXPECT_EQ(Graph.NumbVert(), s.NumbVert);
+        EXPECT_EQ(Graph.NumbHoriz(), s.NumbHoriz);
+        EXPECT_EQ(Item(s.Item)->statusTip(), QString::fromUtf8(s.Hint));
+        EXPECT_EQ(Item(s.Item)->isChecked(), QString::fromUtf8(s.Hint).startsWith("Скрыть"));
+    }
+}
+
+TEST_F(GraphMenu, WhiteBackgroundTwiceRestoresTheFormColour) {
+    Click("miWhiteBg");
+    EXPECT_EQ(Graph.ColorBg(), 16777215u);
+    EXPECT_TRUE(Item("miWhiteBg")->isChecked());
+    Click("miWhiteBg");
+    EXPECT_EQ(Graph.ColorBg(), 14739688u);
+    EXPECT_FALSE(Item("miWhiteBg")->isChecked());
+    EXPECT_EQ(Item("miWhiteBg")->statusTip(), QStringLiteral("Сделать фон белым"));
+}
+
+TEST_F(GraphMenu, DecimalsFromTheInputBox) {
+    Graph.SetFracPartLen(1);
+    struct Case {
+        std::optional<QString> Answer;
+        int FracPartLen;
+        bool Error;
+    };
+    const Case cases[] = {{"0", 1, false}, {"10", 1, false}, {"3", 2, false},
+                          {{}, 2, false},  {"abc", 2, true}, {"1", 0, false}};
+    QStringList expectedPrompts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Answer.value_or("cancelled").toStdString());
+        expectedPrompts << QStringLiteral("Длина дробной части|Введите длину дробной части(от 1 "
+                                          "до 9)|") +
+                               QString::number(Graph.FracPartLen() + 1);
+        Errors.Messages.clear();
+        Dialogs.InputAnswers.push_back(c.Answer);
+        Click("miFracPart");
+        EXPECT_EQ(Graph.FracPartLen(), c.FracPartLen);
+        ASSERT_EQ(Errors.Messages.size(), c.Error ? 1 : 0);
+        if (c.Error) {
+            EXPECT_TRUE(Errors.Messages[0].contains("не является целым числом"));
+        }
+    }
+    EXPECT_EQ(Dialogs.InputPrompts, expectedPrompts);
+}
+
+TEST_F(GraphMenu, FilterIndexDecidesTheKindOfPicture) {
+    struct Case {
+        const char* Name;
+        int Filter;
+        QByteArray Signature;
+    };
+    const Case cases[] = {{"first.jpg", 1, "BM"},
+                          {"second.png", 2, "BM"},
+                          {"third.bmp", 3, "\xFF\xD8"},
+                          {"fourth", 4, "GIF8"},
+                          {"fifth.bmp", 5, "\x89PNG"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString fileName = Dir.filePath(c.Name);
+        Dialogs.Picture = std::make_pair(fileName, c.Filter);
+        Click("miSaveGraph");
+        EXPECT_EQ(Head(fileName, c.Signature.size()), c.Signature);
+    }
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+    Dialogs.Picture.reset(); // cancelled: nothing written, nothing said
+    Click("miSaveGraph");
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(GraphMenu, PictureThatCannotBeWrittenIsReportedWithItsName) {
+    const QString fileName = Dir.filePath("missing/folder/picture.bmp");
+    Dialogs.Picture = std::make_pair(fileName, 2);
+    Click("miSaveGraph");
+    ASSERT_EQ(Errors.Messages.size(), 1);
+    EXPECT_TRUE(Errors.Messages[0].contains(fileName)) << Errors.Messages[0].toStdString();
+}
+
+TEST_F(GraphMenu, CopyPutsThePictureOnTheClipboard) {
+    Click("miCopyClipBrd");
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+} // namespace

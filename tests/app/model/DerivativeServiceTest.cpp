@@ -1,0 +1,173 @@
+#include "app/model/DerivativeService.h"
+
+#include "deriv/Derivative.h"
+#include "platform/core/DecimalSeparator.h"
+#include "platform/core/Exception.h"
+#include "tests/graph/interaction/FakeUiThread.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A compute that answers "<formula>:<order>" and holds jobs named "hold" until released.
+class TGate {
+public:
+    std::string Compute(const TDerivativeRequest& R) {
+        if (R.Formula == "hold") {
+            std::unique_lock<std::mutex> guard(Lock);
+            Entered = true;
+            Changed.notify_all();
+            Changed.wait(guard, [&] { return Open; });
+        }
+        if (R.Formula == "throw") throw Exception("упрощение не удалось");
+        return R.Formula + ":" + std::to_string(R.Order);
+    }
+    void WaitEntered() {
+        std::unique_lock<std::mutex> guard(Lock);
+        Changed.wait(guard, [&] { return Entered; });
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Open = true;
+        }
+        Changed.notify_all();
+    }
+
+private:
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Entered = false;
+    bool Open = false;
+};
+
+struct TFixture {
+    TFakeUiThread Ui;
+    TGate Gate;
+    std::vector<std::string> Delivered;
+    std::vector<std::string> Errors;
+    TDerivativeService Service{
+        Ui.Poster(),
+        [this](const TDerivativeResult& r) {
+            if (r.Error) {
+                try {
+                    std::rethrow_exception(r.Error);
+                } catch (const Exception& e) {
+                    Errors.push_back(e.Message);
+                }
+            } else {
+                Delivered.push_back(r.Text);
+            }
+        },
+        [this](TDerivative&, const TDerivativeRequest& r) { return Gate.Compute(r); }};
+};
+
+TEST(DerivativeService, QuickResultArrivesBeforeRequestReturns) {
+    TFixture f;
+    EXPECT_TRUE(f.Service.Request({"x^3", 2, false}, 5s));
+    EXPECT_EQ(f.Delivered, std::vector<std::string>{"x^3:2"});
+    EXPECT_FALSE(f.Service.Busy());
+    f.Ui.RunPending(); // the posted copy of the same result delivers nothing more
+    EXPECT_EQ(f.Delivered.size(), 1u);
+}
+
+TEST(DerivativeService, NewestRequestWinsOverTheJobInHand) {
+    TFixture f;
+    EXPECT_FALSE(f.Service.Request({"hold", 2147483647, false}, 0ms));
+    f.Gate.WaitEntered();
+    EXPECT_FALSE(f.Service.Request({"x^2", 5, false}, 0ms));
+    EXPECT_FALSE(f.Service.Request({"x^3", 3, false}, 0ms));
+    EXPECT_TRUE(f.Service.Busy());
+    f.Gate.Release();
+    ASSERT_TRUE(f.Ui.RunUntil([&] { return !f.Delivered.empty(); }));
+    std::this_thread::sleep_for(50ms);
+    f.Ui.RunPending();
+    EXPECT_EQ(f.Delivered, std::vector<std::string>{"x^3:3"});
+    EXPECT_FALSE(f.Service.Busy());
+}
+
+TEST(DerivativeService, SlowResultComesThroughThePostAfterTheWait) {
+    TFixture f;
+    EXPECT_FALSE(f.Service.Request({"hold", 1, false}, 20ms));
+    EXPECT_TRUE(f.Delivered.empty());
+    f.Gate.Release();
+    ASSERT_TRUE(f.Ui.RunUntil([&] { return !f.Delivered.empty(); }));
+    EXPECT_EQ(f.Delivered, std::vector<std::string>{"hold:1"});
+}
+
+TEST(DerivativeService, InvalidateDropsTheResult) {
+    TFixture f;
+    f.Service.Request({"hold", 1, false}, 0ms);
+    f.Gate.WaitEntered();
+    f.Service.Invalidate();
+    EXPECT_FALSE(f.Service.Busy());
+    f.Gate.Release();
+    ASSERT_TRUE(f.Ui.WaitForPost());
+    f.Ui.RunPending();
+    EXPECT_TRUE(f.Delivered.empty());
+}
+
+TEST(DerivativeService, ErrorOfTheComputeIsDelivered) {
+    TFixture f;
+    EXPECT_TRUE(f.Service.Request({"throw", 1, true}, 5s));
+    EXPECT_TRUE(f.Delivered.empty());
+    EXPECT_EQ(f.Errors, std::vector<std::string>{"упрощение не удалось"});
+}
+
+TEST(DerivativeService, DestructionWithAJobRunningDeliversNothing) {
+    TFakeUiThread ui;
+    TGate gate;
+    int delivered = 0;
+    auto service = std::make_unique<TDerivativeService>(
+        ui.Poster(), [&](const TDerivativeResult&) { ++delivered; },
+        [&](TDerivative&, const TDerivativeRequest& r) { return gate.Compute(r); });
+    service->Request({"hold", 1, false}, 0ms);
+    gate.WaitEntered();
+    std::thread opener([&] {
+        std::this_thread::sleep_for(30ms);
+        gate.Release();
+    });
+    service.reset(); // waits for the job in hand, then stops
+    opener.join();
+    ui.RunPending();
+    EXPECT_EQ(delivered, 0);
+}
+
+// The real differentiator behind the service.
+struct TDeriveCase {
+    const char* Formula;
+    int Order;
+    bool Simplify;
+    const char* Expected;
+};
+
+class DerivativeServiceCompute : public testing::TestWithParam<TDeriveCase> {};
+
+TEST_P(DerivativeServiceCompute, GivesTheDisplayForm) {
+    SetDecimalSeparator('.');
+    const TDeriveCase& c = GetParam();
+    TDerivative derivative;
+    EXPECT_EQ(ComputeDerivative(derivative, {c.Formula, c.Order, c.Simplify}), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DerivativeServiceCompute,
+    testing::Values(TDeriveCase{"x^3", 1, false, "3*X^2"}, TDeriveCase{"x^3", 0, false, "3*X^2"},
+                    TDeriveCase{"x^3", 2, false, "3*2*X"}, TDeriveCase{"x^3", 2, true, "6*X"},
+                    TDeriveCase{"x^3", 3, false, "3*2"}, TDeriveCase{"x^3", 3, true, "6"},
+                    TDeriveCase{"abs(x)", 1, false, "Ошибка"},
+                    TDeriveCase{"abs(x)", 2, false, "Ошибка"}));
+
+} // namespace
