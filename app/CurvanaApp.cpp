@@ -1,20 +1,45 @@
 #include "app/CurvanaApp.h"
 
+#include "app/FuncInfoForm.h"
+#include "app/GListForm.h"
 #include "app/GraphForm.h"
+#include "app/GraphMenu.h"
+#include "app/ListFileCommands.h"
+#include "app/ParametrForm.h"
 #include "app/SplashForm.h"
 #include "app/ToolWindowSwitch.h"
 #include "app/model/DeveloperSettings.h"
 #include "graph/Graph.h"
 #include "graph/model/FunctionListFile.h"
 #include "platform/core/NumberText.h"
+#include "platform/qt/FontInstaller.h"
+#include "platform/qt/GlobalHotKeys.h"
+#include "widgets/FlatStyle.h"
+#include "widgets/FormPlace.h"
+#include "widgets/HintRelay.h"
+#include "widgets/PlacementFile.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
+#include <optional>
+
+// The font installation's messages, in boxes over no window (they come before any is shown).
+class TResourceMessages : public IFontInstallReporter {
+public:
+    void Error(const QString& Text) override {
+        QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), Text);
+    }
+    void Advice(const QString& Text) override {
+        QMessageBox::information(nullptr, QStringLiteral("Совет"), Text);
+    }
+};
 
 namespace {
 
@@ -33,52 +58,164 @@ void WriteViewLog(const QString& FileName, const TViewRect& View) {
     file.commit();
 }
 
+TMinMaxInfo MinimumSize(int Width, int Height = 0) {
+    TMinMaxInfo limits;
+    limits.MinTrackWidth = Width;
+    limits.MinTrackHeight = Height;
+    return limits;
+}
+
 } // namespace
 
 TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
-    : Application(Application), Options(std::move(Options)) {
+    : Application(Application), Options(std::move(Options)),
+      Files(TProgramFiles::ForThisProgram()) {
+    ApplyFlatStyle(Application);
+    // The fonts come first, so that every window made afterwards finds them.
+    InstallFonts();
+    Placement = std::make_unique<TPlacementFile>(QCoreApplication::applicationFilePath(),
+                                                 DefaultConfigHome());
+
     FMain = std::make_unique<TGraphForm>();
     Errors.SetOwner(FMain.get());
+    new TFormPlace(*FMain, *Placement, QStringLiteral("GraphForm"), poState | poPosition,
+                   MinimumSize(600, 200));
+    Hints = std::make_unique<THintRelay>(Application, *FMain);
+
+    // The parameters window exists before any list is read, as its list is what lists fill.
+    Params = std::make_unique<TParametrForm>(FMain.get(), FMain->Parameters(), FMain->Graph(),
+                                             Errors, Dialogs);
+    // Beside the function info window under the main window, until its placement says otherwise.
+    Params->move(480, 503);
     LoadStartLists();
     LoadDeveloperSettings();
 
+    HotKeys = std::make_unique<TGlobalHotKeys>(*FMain);
+    AddProgramHotKeys(*HotKeys);
+    QObject::connect(HotKeys.get(), &TGlobalHotKeys::Activated, FMain.get(), &TGraphForm::HotKey);
+
+    MakeToolWindows();
+    WireCommands();
+
     ViewLog = qEnvironmentVariable(ViewLogVariable);
-    if (!ViewLog.isEmpty())
-        QObject::connect(&FMain->Graph(), &TGraph::ViewChanged, FMain.get(), [this] { LogView(); });
+    if (!ViewLog.isEmpty()) LogView();
+}
+
+TCurvanaApp::~TCurvanaApp() {
+    // The tool windows go before the main window that owns the graph they show.
+    HotKeys.reset();
+    Tools.reset();
+    Info.reset();
+    List.reset();
+    Params.reset();
+    Hints.reset();
+    FMain.reset();
+    if (Fonts) Fonts->Uninstall();
+}
+
+void TCurvanaApp::InstallFonts() {
+    FontMessages = std::make_unique<TResourceMessages>();
+    static TDlResourceLibraryLoader loader;
+    Fonts =
+        std::make_unique<TFontInstaller>(loader, *FontMessages, DefaultFontInstallPlaces(Files));
+    Fonts->Install();
+}
+
+void TCurvanaApp::MakeToolWindows() {
+    TGraph& graph = FMain->Graph();
+    new TFormPlace(*Params, *Placement, QStringLiteral("ParametrForm"), poPosition,
+                   MinimumSize(TParametrForm::MinClientWidth));
+    List = std::make_unique<TGListForm>(FMain.get(), graph, Errors, Dialogs);
+    new TFormPlace(*List, *Placement, QStringLiteral("GListForm"), poPosition, MinimumSize(161));
+    Info = std::make_unique<TFuncInfoForm>(FMain.get(), graph, *List, *Params, Errors, Dialogs);
+    new TFormPlace(*Info, *Placement, QStringLiteral("FuncInfoForm"), poPosition, MinimumSize(476));
+    QObject::connect(List.get(), &TGListForm::FunctionShown, Info.get(),
+                     &TFuncInfoForm::ShowFunctionInfo);
+
+    Tools = std::make_unique<TToolWindowSwitch>(
+        std::array<QWidget*, 3>{List.get(), Params.get(), Info.get()},
+        std::array<QAction*, 3>{&FMain->ToolAction(TGraphForm::tbGList),
+                                &FMain->ToolAction(TGraphForm::tbParametr),
+                                &FMain->ToolAction(TGraphForm::tbFuncInfo)});
+    const std::pair<TToolWindow*, TToolKind> windows[] = {
+        {List.get(), tkList}, {Params.get(), tkParams}, {Info.get(), tkInfo}};
+    for (auto [window, kind] : windows)
+        QObject::connect(window, &TToolWindow::CloseRequested, Tools.get(),
+                         [this, kind] { Tools->ButtonClicked(kind, false); });
+    QObject::connect(FMain.get(), &TGraphForm::ToolsToggleRequested, Tools.get(),
+                     [this] { Tools->CtrlTab(); });
+}
+
+void TCurvanaApp::WireCommands() {
+    TGraphForm& main = *FMain;
+    FMain->SetGraphMenu(new TGraphMenu(&main, main.Graph(), Errors, Dialogs));
+    QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main, [this] {
+        Guarded(Errors, [&] {
+            LoadListsCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
+        });
+    });
+    QObject::connect(&main.ToolAction(TGraphForm::tbSaveFuncs), &QAction::triggered, &main, [this] {
+        Guarded(Errors, [&] {
+            SaveListCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
+        });
+    });
+    QObject::connect(&main.ToolAction(TGraphForm::tbHelp), &QAction::triggered, &main,
+                     [this] { OpenHelp(); });
+}
+
+void TCurvanaApp::OpenHelp() {
+    // The compiled help when someone put one beside the program, else our own page; a
+    // desktop that cannot open it says nothing.
+    QString help = Files.FindDataFile(QStringLiteral("help.chm"));
+    if (help.isEmpty()) help = Files.FindDataFile(QStringLiteral("help.html"));
+    if (!help.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
 void TCurvanaApp::LogView() {
-    // The view is final once the picture that fits it to the window is drawn.
+    // The view is final once the picture that fits it to the window is drawn, so the log
+    // follows the paints: each one that shows another view writes it.
+    struct TViewLogger : QObject {
+        TViewLogger(TGraph& Graph, QString FileName)
+            : QObject(&Graph), Graph(Graph), FileName(std::move(FileName)) {}
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::Paint)
+                QTimer::singleShot(0, this, [this] {
+                    if (Logged && *Logged == Graph.View()) return;
+                    Logged = Graph.View();
+                    WriteViewLog(FileName, Graph.View());
+                });
+            return false;
+        }
+        TGraph& Graph;
+        QString FileName;
+        std::optional<TViewRect> Logged;
+    };
     TGraph& graph = FMain->Graph();
-    QTimer::singleShot(0, &graph, [this, &graph] {
-        graph.Paint();
-        WriteViewLog(ViewLog, graph.View());
-    });
+    graph.installEventFilter(new TViewLogger(graph, ViewLog));
 }
-
-TCurvanaApp::~TCurvanaApp() = default;
 
 void TCurvanaApp::ReportLater(const QString& Message) {
     PendingErrors << Message;
 }
 
 void TCurvanaApp::LoadStartLists() {
-    QStringList files;
-    const QString defaultList = QCoreApplication::applicationDirPath() + "/default.ini";
-    if (QFileInfo::exists(defaultList)) files << defaultList;
-    files << Options.Files;
-    for (const QString& file : files) {
+    QStringList lists;
+    const QString defaultList = Files.FindDataFile(QStringLiteral("default.ini"));
+    if (!defaultList.isEmpty()) lists << defaultList;
+    lists << Options.Files;
+    for (const QString& file : lists) {
         try {
             LoadFunctionList(file.toStdString(), FMain->Graph().Series(), FMain->Parameters());
         } catch (...) {
             ReportLater(CurrentExceptionMessage());
         }
     }
+    FMain->Graph().Redraw();
 }
 
 void TCurvanaApp::LoadDeveloperSettings() {
-    QFile file(QCoreApplication::applicationDirPath() + "/developer.ini");
-    if (!file.open(QIODevice::ReadOnly)) return;
+    QFile file(Files.FindDataFile(QStringLiteral("developer.ini")));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) return;
     // A settings file is a few lines; anything much larger is no settings file.
     const QByteArray text = file.read(1 << 20);
     FMain->Graph().SetZoomTime(ZoomTimeFromDeveloperIni(text.toStdString()));
@@ -99,7 +236,10 @@ void TCurvanaApp::ShowSplash() {
 int TCurvanaApp::Run() {
     if (Options.Splash) ShowSplash();
     FMain->show();
-    if (!ViewLog.isEmpty()) LogView();
+    Params->show();
+    List->show();
+    Info->show();
+    FMain->activateWindow();
     for (const QString& message : PendingErrors)
         Errors.ShowError(message);
     PendingErrors.clear();

@@ -75,7 +75,7 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     toolLayout->setSpacing(0);
 
     AddToolButton(tbGList, QStringLiteral("glist"), InitialToolButtonHint(1), true);
-    AddToolButton(tbParametr, QStringLiteral("parameters"), InitialToolButtonHint(2), true);
+    AddToolButton(tbParametr, QStringLiteral("parametr"), InitialToolButtonHint(2), true);
     AddToolButton(tbFuncInfo, QStringLiteral("funcinfo"), InitialToolButtonHint(3), true);
     AddToolButton(tbLoadFuncs, QStringLiteral("load"),
                   QStringLiteral("Загрузить|Загрузить список функций"), false);

@@ -16,7 +16,7 @@ TSplashScreen::TSplashScreen(QWidget* Parent)
     setObjectName(QStringLiteral("SplashScreen"));
     setFixedSize(535, 312);
     Image1->setGeometry(0, 0, 535, 312);
-    const QPixmap picture(QStringLiteral(":/icons/splash.png"));
+    const QPixmap picture(QStringLiteral(":/icons/splash.svg"));
     if (!picture.isNull()) Image1->setPixmap(picture.scaled(535, 312));
     Label1->setFont(TFont{QStringLiteral("Verdana"), 11}.QtFont());
     Label1->setAttribute(Qt::WA_TranslucentBackground);

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libjpeg62-turbo-dev libsimpleini-dev
   libmuparser-dev libginac-dev
-  locales xvfb xauth xdotool imagemagick fonts-dejavu-core
+  locales xvfb xauth xdotool imagemagick fonts-dejavu-core python3-xlib
   libxcb1-dev libxcb-keysyms1-dev qt6-svg-dev desktop-file-utils
 )
 

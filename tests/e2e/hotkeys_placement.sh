@@ -46,7 +46,7 @@ zoomed=$(wait_view "$first")
 echo "zoomed view: $zoomed"
 
 # Another window takes the focus; the hot key still reaches the program.
-coproc OTHER { /usr/bin/python3 "$here/xwin.py" focus-other "another program" 20; }
+coproc OTHER { /usr/bin/python3 "$here/xwin.py" focus-other "another program" 20 2>/dev/null; }
 other=$OTHER_PID
 read -r ready <&"${OTHER[0]}"
 [ "$ready" = ready ] || fail "the other window did not start"
