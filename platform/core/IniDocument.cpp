@@ -28,6 +28,11 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// True also for an empty text: nothing needs ending there.
+bool EndsWithLineBreak(const std::string& Text) {
+    return Text.empty() || Text.back() == '\n' || Text.back() == '\r';
+}
+
 std::string OneLine(std::string_view Text) {
     std::string result(Text);
     std::replace_if(
@@ -64,11 +69,11 @@ std::vector<TIniDocument::TLine> TIniDocument::Lines() const {
     while (at < text.size()) {
         TLine line;
         line.Begin = at;
-        const size_t feed = text.find('\n', at);
-        line.Next = feed == std::string_view::npos ? text.size() : feed + 1;
-        line.End = feed == std::string_view::npos ? text.size() : feed;
-        if (feed != std::string_view::npos && line.End > line.Begin && text[line.End - 1] == '\r')
-            --line.End;
+        const size_t brk = text.find_first_of("\r\n", at);
+        line.End = brk == std::string_view::npos ? text.size() : brk;
+        line.Next = brk == std::string_view::npos       ? text.size()
+                    : text.compare(brk, 2, "\r\n") == 0 ? brk + 2
+                                                        : brk + 1;
         const std::string_view content = Trimmed(text.substr(line.Begin, line.End - line.Begin));
         if (!content.empty() && content.front() == '[') {
             const size_t close = content.find(']');
@@ -110,10 +115,17 @@ TIniDocument::FindSection(std::string_view Section) const {
 std::string TIniDocument::LineEnding() const {
     size_t crlf = 0;
     size_t lf = 0;
-    for (size_t at = FText.find('\n'); at != std::string::npos; at = FText.find('\n', at + 1))
-        ++(at > 0 && FText[at - 1] == '\r' ? crlf : lf);
-    if (crlf > lf) return "\r\n";
-    if (lf > crlf) return "\n";
+    size_t cr = 0;
+    for (size_t at = FText.find_first_of("\r\n"); at != std::string::npos;
+         at = FText.find_first_of("\r\n", at + 1)) {
+        if (FText.compare(at, 2, "\r\n") == 0)
+            ++crlf, ++at;
+        else
+            ++(FText[at] == '\n' ? lf : cr);
+    }
+    if (crlf > lf && crlf > cr) return "\r\n";
+    if (lf > crlf && lf > cr) return "\n";
+    if (cr > crlf && cr > lf) return "\r";
     return FDefaultLineEnding;
 }
 
@@ -156,7 +168,7 @@ TIniDocument::Entries(std::string_view Section) const {
 void TIniDocument::AppendSection(std::string_view Section,
                                  const std::vector<std::string>& NewLines) {
     const std::string ending = LineEnding();
-    if (!FText.empty() && FText.back() != '\n') FText += ending;
+    if (!EndsWithLineBreak(FText)) FText += ending;
     FText += "[" + OneLine(Section) + "]" + ending;
     for (const std::string& line : NewLines)
         FText += line + ending;
@@ -225,7 +237,7 @@ void TIniDocument::ReplaceSection(std::string_view Section,
         copied = lines[lastLine].Next;
         // The line the entries follow may be the last one, without an ending; when it was a
         // key line removed above, the text copied so far ends with its predecessor's ending.
-        if (!text.empty() && text.back() != '\n') text += ending;
+        if (!EndsWithLineBreak(text)) text += ending;
         for (size_t n = kept; n < Entries.size(); ++n)
             text += EntryLine(Entries[n].first, Entries[n].second) + ending;
     }

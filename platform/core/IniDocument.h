@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-// The text is taken as lines ended by "\n" or "\r\n" (the last line may have no ending).
+// The text is taken as lines ended by "\r\n", "\n" or a lone "\r" (the last line may have no
+// ending), so that no key or value holds a line break.
 // - A section header is a line whose first non-blank character is '[' and which has a ']'
 //   after it; the name is the text between them, trimmed of blanks (spaces and tabs).
 // - A comment is a line whose first non-blank character is ';' or '#'.
