@@ -7,12 +7,9 @@
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
+#include "platform/core/IniDocument.h"
 #include "platform/core/NumberText.h"
 
-#include "platform/core/IniDocument.h"
-
-#include <QFileInfo>
-#include <QString>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,10 +97,10 @@ std::string FunctionEntryText(const TFunction& Object) {
            FormatGeneral(range.MaxT, 15, separator) + "|" + std::to_string(range.PointCount);
 }
 
-void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters) {
-    const TListFileText file = ReadListFileText(FileName);
-    if (!file.Exists) return;
-    const TIniDocument ini(file.Text);
+void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
+                          TParameterList& Parameters) {
+    if (!File.Exists) return;
+    const TIniDocument ini(File.Text);
 
     std::optional<std::string> firstError;
     const auto note = [&](const std::string& Key, const Exception& Error) {
@@ -131,13 +128,10 @@ void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterLi
     if (firstError) throw Exception(*firstError);
 }
 
-void SaveFunctionList(const std::string& FileName, const TSeries& Series,
-                      const TParameterList& Parameters) {
-    // Only a regular file has text to keep: a device or a named pipe is written, never read.
-    const bool regular = QFileInfo(QString::fromStdString(FileName)).isFile();
-    const TListFileText file = regular ? ReadListFileText(FileName) : TListFileText{};
+std::string FunctionListText(const std::string& OldText, const TSeries& Series,
+                             const TParameterList& Parameters) {
     // New lines follow the file's own line ends; a new file's lines end with "\n".
-    TIniDocument ini(file.Text, "\n");
+    TIniDocument ini(OldText, "\n");
 
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(static_cast<size_t>(Series.Count()));
@@ -150,6 +144,5 @@ void SaveFunctionList(const std::string& FileName, const TSeries& Series,
     for (int j = 0; j < Parameters.Count(); ++j)
         entries.emplace_back("p" + std::to_string(j), Parameters.ParamToText(Parameters.Item(j)));
     ini.ReplaceSection(ParametersSection, entries);
-
-    WriteListFileText(FileName, ini.Text(), file.Encoding);
+    return ini.Text();
 }

@@ -6,6 +6,7 @@
 class TFunction;
 class TSeries;
 class TParameterList;
+struct TListFileText;
 
 // Fills a newly added object from a function entry such as 0|sin(x)*a|$0000FF|1 or
 // 1|Circle|cos(t)|sin(t)|$FF0000|1|0|6,28|400 (reals with the locale's decimal separator).
@@ -15,6 +16,19 @@ void ReadFunctionEntry(const std::string& Value, TFunction& Object);
 
 // The function entry of an object, reals with the locale's decimal separator.
 std::string FunctionEntryText(const TFunction& Object);
+
+// ---- Text level, no file access ----
+
+// Loads the text of a list file as LoadFunctionList below does; FileName only names the file in
+// errors. A text whose Exists is false gives nothing.
+void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
+                          TParameterList& Parameters);
+
+// The text of the list file that was OldText (empty for a new file) after SaveFunctionList below.
+std::string FunctionListText(const std::string& OldText, const TSeries& Series,
+                             const TParameterList& Parameters);
+
+// ---- Files (defined with the file access in FunctionListFileIo.cpp) ----
 
 // Appends the file's functions to the series and adds or updates its parameters; clears
 // nothing. A missing file or section gives nothing. A file that exists but cannot be read

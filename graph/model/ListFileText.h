@@ -1,4 +1,4 @@
-// The text of a list file: its encoding on disk, kept when the file is written back.
+// The text of a list file and its encoding on disk, kept when the file is written back.
 #pragma once
 
 #include <string>
@@ -18,13 +18,11 @@ struct TListFileText {
     TListEncoding Encoding = TListEncoding::Open;
 };
 
-// Reads a file as UTF-8 when its bytes are valid UTF-8 (with or without a byte-order mark),
-// else as code page 1251. A missing file gives Exists false; a file that exists but cannot be
-// read raises Exception with the file's name.
-TListFileText ReadListFileText(const std::string& FileName);
+// The text of a file's bytes: UTF-8 when they are valid UTF-8 (with or without a byte-order
+// mark), else code page 1251. Exists is set.
+TListFileText DecodeListBytes(std::string Bytes);
 
-// Writes UTF-8 text in the encoding asked for (see TListEncoding) through SaveFileBytes: the
-// old file is replaced only by a completely written new one, a device or a named pipe is
-// written in place, and a failure raises Exception with the file's name.
-void WriteListFileText(const std::string& FileName, const std::string& Text,
-                       TListEncoding Encoding);
+// The bytes of UTF-8 text in the encoding asked for (see TListEncoding). Code page 1251 bytes
+// that are valid UTF-8 and not plain ASCII would be read back as UTF-8 and so as other
+// characters: such a text is written in UTF-8.
+std::string EncodeListText(const std::string& Text, TListEncoding Encoding);

@@ -486,6 +486,8 @@ TEST_F(ListFileTest, AFileKeepsItsEncoding) {
         {"ascii takes cp1251 when it fits", "; note\n", "Кривая", false},
         {"a new file in cp1251", "", "Кривая", false},
         {"a new file beyond cp1251", "", "π*x", true},
+        // In code page 1251 "Рђ" is D0 90, which reads as UTF-8 "А".
+        {"cp1251 bytes that would read as utf8", "", "Рђ", true},
     };
     int n = 0;
     for (const Case& c : cases) {
