@@ -57,8 +57,10 @@ private:
     struct TLine;
     struct TSectionLines;
 
-    std::vector<TLine> Lines() const;
+    // The header and key lines of the first section of that name.
     std::optional<TSectionLines> FindSection(std::string_view Section) const;
+    std::string_view KeyOf(const TLine& Line) const;
+    std::string ValueOf(const TLine& Line) const;
     std::string LineEnding() const;
     std::string EntryLine(std::string_view Key, std::string_view Value) const;
     // Appends "[Section]" and the lines at the end of the text.
