@@ -117,14 +117,17 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
             }
         }
     }
-    TParameterUpdate update(Parameters);
-    for (const auto& [key, value] : ini.Entries(ParametersSection)) {
-        try {
-            Parameters.ParamFromText(value);
-        } catch (const Exception& error) {
-            note(key, error);
+    {
+        TParameterUpdate update(Parameters);
+        for (const auto& [key, value] : ini.Entries(ParametersSection)) {
+            try {
+                Parameters.ParamFromText(value);
+            } catch (const Exception& error) {
+                note(key, error);
+            }
         }
     }
+    // Raised after the brackets closed, so that their notifications never run while it unwinds.
     if (firstError) throw Exception(*firstError);
 }
 
