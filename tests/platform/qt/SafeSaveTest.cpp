@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +69,32 @@ TEST_F(SafeSaveTest, ANamedPipeIsWrittenNotReplaced) {
     EXPECT_EQ(Kind(pipe), S_IFIFO);
 }
 
+TEST_F(SafeSaveTest, AReaderLeavingThePipeEarlyIsAnErrorNotTheEndOfTheProgram) {
+    const std::string pipe = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread reader([&] {
+        const int fd = ::open(pipe.c_str(), O_RDONLY);
+        char buffer[16];
+        if (fd >= 0) {
+            [[maybe_unused]] ssize_t got = ::read(fd, buffer, sizeof buffer);
+            ::close(fd);
+        }
+    });
+    // Far more than a pipe holds, so that the writer meets the closed end.
+    const QByteArray bytes(8 * 1024 * 1024, 'x');
+    try {
+        SaveFileBytes(QString::fromStdString(pipe), bytes);
+        ADD_FAILURE() << "writing into a closed pipe reported success";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message,
+                  "Не удалось записать файл «" + pipe + "»: читающая сторона закрыла канал");
+    }
+    reader.join();
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
 TEST_F(SafeSaveTest, ADeviceIsWrittenNotReplacedAndItsFailureRaises) {
     const std::string null = PathOf("null");
     const std::string full = PathOf("full");
@@ -83,7 +111,7 @@ TEST_F(SafeSaveTest, ADeviceIsWrittenNotReplacedAndItsFailureRaises) {
         SaveFileBytes(QString::fromStdString(full), "no room");
         ADD_FAILURE() << "writing to a full device reported success";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message.rfind("Не удалось записать файл «" + full + "»: ", 0), 0) << e.Message;
+        EXPECT_EQ(e.Message, "Не удалось записать файл «" + full + "»: на устройстве нет места");
     }
     EXPECT_EQ(Kind(full), S_IFCHR);
 }
