@@ -79,7 +79,11 @@ int TParameterList::IndexOfName(const std::string& Name) const {
 
 int TParameterList::IndexOf(const TParametr& Param) const {
     const int index = IndexOfName(Param.Name);
-    return index >= 0 && Entries[static_cast<size_t>(index)].Param.get() == &Param ? index : -1;
+    if (index >= 0 && Entries[static_cast<size_t>(index)].Param.get() == &Param) return index;
+    for (size_t i = 0; i < Entries.size(); ++i) { // a record of another list, or a renamed one
+        if (Entries[i].Param.get() == &Param) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool TParameterList::IsNewParamName(const std::string& Name, TParametr** Existing) const {

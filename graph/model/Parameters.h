@@ -13,8 +13,8 @@ class TTreeParser;
 // One parameter. Its value is not stored here: it is what Cell points to (and Cell2 always
 // holds the same); both cells belong to the graph's evaluators.
 struct TParametr {
-    std::string Name;             // as typed, case kept
-    long double* Cell = nullptr;  // in the evaluator of f(x) and x(t)
+    std::string Name;            // as typed, case kept; the list's order rests on it: never renamed
+    long double* Cell = nullptr; // in the evaluator of f(x) and x(t)
     long double* Cell2 = nullptr; // in the evaluator of y(t)
     int From = 0;                 // slider range
     int To = 0;
