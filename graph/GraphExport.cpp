@@ -3,10 +3,10 @@
 
 #include "graph/PictureFiles.h"
 #include "platform/core/Exception.h"
+#include "platform/qt/SafeSave.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 namespace {
 
@@ -41,10 +41,7 @@ void TGraph::SavePicture(const QString& FileName, int Kind) {
         data = EncodePng(picture);
         break;
     }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw Exception("Не удалось записать рисунок в файл \"" + FileName.toStdString() +
-                        "\": " + file.errorString().toStdString());
+    SaveFileBytes(FileName, data);
 }
 
 void TGraph::CopyPicture() {

@@ -7,14 +7,10 @@
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
+#include "platform/core/IniDocument.h"
 #include "platform/core/NumberText.h"
 
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
-#include <algorithm>
-#include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,43 +65,10 @@ bool ReadParametricField(int Field, const std::string& Text, TFunction& Object) 
     return false;
 }
 
-// The values of a section in the order their keys stand in the file.
-std::vector<std::string> SectionValues(const CSimpleIniA& Ini, const char* Section) {
-    std::vector<std::pair<int, std::string>> ordered;
-    if (const CSimpleIniA::TKeyVal* keys = Ini.GetSection(Section)) {
-        for (const auto& [key, value] : *keys)
-            ordered.emplace_back(key.nOrder, value);
-    }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> values;
-    values.reserve(ordered.size());
-    for (auto& entry : ordered)
-        values.push_back(std::move(entry.second));
-    return values;
-}
-
-// Removes a section's entries but keeps its place in the file.
-void EmptySection(CSimpleIniA& Ini, const char* Section) {
-    CSimpleIniA::TNamesDepend keys;
-    Ini.GetAllKeys(Section, keys);
-    std::vector<std::string> names;
-    for (const auto& key : keys)
-        names.emplace_back(key.pItem);
-    for (const auto& name : names)
-        Ini.Delete(Section, name.c_str(), false);
-}
-
-// An entry is one line of the file: line breaks inside a text become blanks.
-std::string OneLine(std::string Value) {
-    std::replace_if(
-        Value.begin(), Value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return Value;
-}
-
-void LoadIni(CSimpleIniA& Ini, const TListFileText& File, const std::string& FileName) {
-    if (Ini.LoadData(File.Text) < 0)
-        throw Exception("Не удалось прочитать файл «" + FileName + "».");
+// The name of the file without its folder, as load errors show it.
+std::string ShortName(const std::string& FileName) {
+    const size_t slash = FileName.find_last_of('/');
+    return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
 }
 
 } // namespace
@@ -134,54 +97,55 @@ std::string FunctionEntryText(const TFunction& Object) {
            FormatGeneral(range.MaxT, 15, separator) + "|" + std::to_string(range.PointCount);
 }
 
-void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters) {
-    const TListFileText file = ReadListFileText(FileName);
-    if (!file.Exists) return;
-    CSimpleIniA ini(true, true, false);
-    LoadIni(ini, file, FileName);
+void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
+                          TParameterList& Parameters) {
+    if (!File.Exists) return;
+    const TIniDocument ini(File.Text);
 
-    std::exception_ptr firstError;
-    for (const std::string& value : SectionValues(ini, FunctionsSection)) {
-        try {
-            ReadFunctionEntry(value, Series.Add());
-        } catch (const Exception&) {
-            firstError = std::current_exception(); // the series is full
-            break;
+    std::optional<std::string> firstError;
+    const auto note = [&](const std::string& Key, const Exception& Error) {
+        if (!firstError) firstError = ShortName(FileName) + ", " + Key + ": " + Error.Message;
+    };
+    {
+        TSeriesUpdate update(Series);
+        for (const auto& [key, value] : ini.Entries(FunctionsSection)) {
+            try {
+                ReadFunctionEntry(value, Series.Add());
+            } catch (const Exception& error) {
+                note(key, error); // the series is full
+                break;
+            }
         }
     }
-    for (const std::string& value : SectionValues(ini, ParametersSection)) {
-        try {
-            Parameters.ParamFromText(value);
-        } catch (const Exception&) {
-            if (!firstError) firstError = std::current_exception();
+    {
+        TParameterUpdate update(Parameters);
+        for (const auto& [key, value] : ini.Entries(ParametersSection)) {
+            try {
+                Parameters.ParamFromText(value);
+            } catch (const Exception& error) {
+                note(key, error);
+            }
         }
     }
-    if (firstError) std::rethrow_exception(firstError);
+    // Raised after the brackets closed, so that their notifications never run while it unwinds.
+    if (firstError) throw Exception(*firstError);
 }
 
-void SaveFunctionList(const std::string& FileName, const TSeries& Series,
-                      const TParameterList& Parameters) {
-    const TListFileText file = ReadListFileText(FileName);
-    CSimpleIniA ini(true, true, false);
-    ini.SetSpaces(false);
-    if (file.Exists) LoadIni(ini, file, FileName);
+std::string FunctionListText(const std::string& OldText, const TSeries& Series,
+                             const TParameterList& Parameters) {
+    // New lines follow the file's own line ends; a new file's lines end with "\n".
+    TIniDocument ini(OldText, "\n");
 
-    EmptySection(ini, FunctionsSection);
-    EmptySection(ini, ParametersSection);
-    for (int i = 0; i < Series.Count(); ++i) {
-        const std::string key = "f" + std::to_string(i);
-        ini.SetValue(FunctionsSection, key.c_str(),
-                     OneLine(FunctionEntryText(Series.GetItem(i))).c_str());
-    }
-    for (int j = 0; j < Parameters.Count(); ++j) {
-        const std::string key = "p" + std::to_string(j);
-        ini.SetValue(ParametersSection, key.c_str(),
-                     OneLine(Parameters.ParamToText(Parameters.Item(j))).c_str());
-    }
-    if (Series.Count() == 0) ini.Delete(FunctionsSection, nullptr);
-    if (Parameters.Count() == 0) ini.Delete(ParametersSection, nullptr);
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(static_cast<size_t>(Series.Count()));
+    for (int i = 0; i < Series.Count(); ++i)
+        entries.emplace_back("f" + std::to_string(i), FunctionEntryText(Series.GetItem(i)));
+    ini.ReplaceSection(FunctionsSection, entries);
 
-    std::string text;
-    if (ini.Save(text) < 0) throw Exception("Не удалось записать файл «" + FileName + "».");
-    WriteListFileText(FileName, text, file.Crlf);
+    entries.clear();
+    entries.reserve(static_cast<size_t>(Parameters.Count()));
+    for (int j = 0; j < Parameters.Count(); ++j)
+        entries.emplace_back("p" + std::to_string(j), Parameters.ParamToText(Parameters.Item(j)));
+    ini.ReplaceSection(ParametersSection, entries);
+    return ini.Text();
 }

@@ -1,21 +1,28 @@
-// The text of a list file: its encoding and line ends on disk, and safe replacement on saving.
+// The text of a list file and its encoding on disk, kept when the file is written back.
 #pragma once
 
 #include <string>
 
-struct TListFileText {
-    bool Exists = false; // the file was there
-    std::string Text;    // UTF-8, lines ended by "\n"
-    bool Crlf = false;   // the file's lines ended by "\r\n"
+// The encoding a list file is written in.
+enum class TListEncoding {
+    Open,   // nothing decided yet (a new file, or one of ASCII only): code page 1251 when
+            // every character has a place there, else UTF-8
+    Utf8,   // UTF-8, also when every character would fit code page 1251
+    Cp1251, // code page 1251 while every character has a place there, else UTF-8
 };
 
-// Reads a file as UTF-8 when its bytes are valid UTF-8 (a byte-order mark is dropped), else as
-// code page 1251. A missing file gives Exists false; a file that exists but cannot be read
-// raises Exception with the file's name.
-TListFileText ReadListFileText(const std::string& FileName);
+struct TListFileText {
+    bool Exists = false; // the file was there
+    std::string Text;    // UTF-8; every byte of the file otherwise as it stands (line ends, a
+                         // byte-order mark)
+    TListEncoding Encoding = TListEncoding::Open;
+};
 
-// Writes UTF-8 text in code page 1251 when every character has a place there, else in UTF-8
-// (without a byte-order mark), with "\r\n" line ends when Crlf is set. The file is replaced
-// only by a completely written new one: a failure raises Exception with the file's name and
-// leaves the old file as it was.
-void WriteListFileText(const std::string& FileName, const std::string& Text, bool Crlf);
+// The text of a file's bytes: UTF-8 when they are valid UTF-8 (with or without a byte-order
+// mark), else code page 1251. Exists is set.
+TListFileText DecodeListBytes(std::string Bytes);
+
+// The bytes of UTF-8 text in the encoding asked for (see TListEncoding). Code page 1251 bytes
+// that are valid UTF-8 and not plain ASCII would be read back as UTF-8 and so as other
+// characters: such a text is written in UTF-8.
+std::string EncodeListText(const std::string& Text, TListEncoding Encoding);

@@ -1,5 +1,6 @@
 #include "graph/model/Parameters.h"
 
+#include "deriv/KeyCollation.h"
 #include "expr/ExprText.h"
 #include "expr/TreeParser.h"
 #include "graph/model/FieldText.h"
@@ -13,28 +14,11 @@
 
 namespace {
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string UpperAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return text;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(LowerAscii(x)) <
-               static_cast<unsigned char>(LowerAscii(y));
-    });
 }
 
 bool IsReservedName(const std::string& Name) {
@@ -78,16 +62,26 @@ const std::string& TParameterList::EntryText(int Index) const {
     return Entries[static_cast<size_t>(Index)].Text;
 }
 
+size_t TParameterList::PlaceOf(const std::string& Name) const {
+    return static_cast<size_t>(std::lower_bound(Entries.begin(), Entries.end(), Name,
+                                                [](const TEntry& entry, const std::string& name) {
+                                                    return CompareKeys(entry.Param->Name, name) < 0;
+                                                }) -
+                               Entries.begin());
+}
+
 int TParameterList::IndexOfName(const std::string& Name) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (SameTextIgnoringCase(Entries[static_cast<size_t>(i)].Param->Name, Name)) return i;
-    }
+    const size_t place = PlaceOf(Name);
+    if (place < Entries.size() && CompareKeys(Entries[place].Param->Name, Name) == 0)
+        return static_cast<int>(place);
     return -1;
 }
 
 int TParameterList::IndexOf(const TParametr& Param) const {
-    for (int i = 0; i < Count(); ++i) {
-        if (Entries[static_cast<size_t>(i)].Param.get() == &Param) return i;
+    const int index = IndexOfName(Param.Name);
+    if (index >= 0 && Entries[static_cast<size_t>(index)].Param.get() == &Param) return index;
+    for (size_t i = 0; i < Entries.size(); ++i) { // a record of another list, or a renamed one
+        if (Entries[i].Param.get() == &Param) return static_cast<int>(i);
     }
     return -1;
 }
@@ -120,13 +114,10 @@ int TParameterList::AddParameter(const std::string& Name, int From, int To, long
     }
     param->Position = RoundPosition(Value);
 
+    const size_t place = PlaceOf(Name);
     TEntry entry{MakeEntryText(*param), std::move(param)};
-    auto place = std::upper_bound(Entries.begin(), Entries.end(), entry.Text,
-                                  [](const std::string& text, const TEntry& other) {
-                                      return LessIgnoringCase(text, other.Text);
-                                  });
-    const int index = static_cast<int>(place - Entries.begin());
-    Entries.insert(place, std::move(entry));
+    Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(place), std::move(entry));
+    const int index = static_cast<int>(place);
     Changed();
     return index;
 }
@@ -254,5 +245,15 @@ bool TParameterList::DeleteCurrent() {
 }
 
 void TParameterList::Changed() {
-    if (OnChange) OnChange();
+    if (UpdateDepth > 0)
+        ChangedInUpdate = true;
+    else if (OnChange)
+        OnChange();
+}
+
+void TParameterList::EndUpdate() {
+    if (UpdateDepth > 0 && --UpdateDepth == 0 && ChangedInUpdate) {
+        ChangedInUpdate = false;
+        Changed();
+    }
 }

@@ -13,8 +13,8 @@ class TTreeParser;
 // One parameter. Its value is not stored here: it is what Cell points to (and Cell2 always
 // holds the same); both cells belong to the graph's evaluators.
 struct TParametr {
-    std::string Name;             // as typed, case kept
-    long double* Cell = nullptr;  // in the evaluator of f(x) and x(t)
+    std::string Name;            // as typed, case kept; the list's order rests on it: never renamed
+    long double* Cell = nullptr; // in the evaluator of f(x) and x(t)
     long double* Cell2 = nullptr; // in the evaluator of y(t)
     int From = 0;                 // slider range
     int To = 0;
@@ -23,9 +23,12 @@ struct TParametr {
 };
 
 // The parameters in the order of their entries Name + "=" + value (value in general format,
-// 18 significant digits, the locale's decimal separator). An entry takes its place by its
-// text when it is added and keeps that place when its value changes later. Names are unique
-// without regard to case; a and b always exist. Values reach the graph through the host.
+// 18 significant digits, the locale's decimal separator), sorted as the simplifier sorts its
+// keys (CompareKeys): punctuation before digits before letters, letters without regard to case,
+// so "a=1", "a1=1", "b=1". As names are identifiers and "=" sorts before every character of a
+// name, that order is the order of the names whatever the values: an entry keeps its place when
+// its value changes. Names are unique without regard to case; a and b always exist. Finding a
+// name and the place of a new one are binary searches. Values reach the graph through the host.
 class TParameterList {
 public:
     // Defines a and b (range -10 to 10, value 1). Nothing is selected.
@@ -98,8 +101,11 @@ public:
     // (the one before when it was the last) and redraws. False when nothing was deleted.
     bool DeleteCurrent();
 
-    // Fired after entries were added or deleted or an entry's text changed.
+    // Fired after entries were added or deleted or an entry's text changed; between BeginUpdate
+    // and the matching EndUpdate only once, at the end, when something changed.
     std::function<void()> OnChange;
+    void BeginUpdate() { ++UpdateDepth; }
+    void EndUpdate();
 
 private:
     struct TEntry {
@@ -107,6 +113,8 @@ private:
         std::unique_ptr<TParametr> Param;
     };
 
+    // The index of the first entry whose name does not sort before Name.
+    size_t PlaceOf(const std::string& Name) const;
     std::string MakeEntryText(const TParametr& Param) const;
     void RenewEntryText(int Index);
     void BuildExpression(const std::string& Text);
@@ -119,4 +127,18 @@ private:
     std::unique_ptr<TTreeParser> PrmParser;
     std::string LastParamName;
     bool ExpressionUsable = false; // the selected parameter's expression built
+    int UpdateDepth = 0;
+    bool ChangedInUpdate = false;
+};
+
+// Brackets a batch of changes so that OnChange fires once at its end.
+class TParameterUpdate {
+public:
+    explicit TParameterUpdate(TParameterList& List) : List(List) { List.BeginUpdate(); }
+    ~TParameterUpdate() { List.EndUpdate(); }
+    TParameterUpdate(const TParameterUpdate&) = delete;
+    TParameterUpdate& operator=(const TParameterUpdate&) = delete;
+
+private:
+    TParameterList& List;
 };

@@ -28,6 +28,11 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// True also for an empty text: nothing needs ending there.
+bool EndsWithLineBreak(const std::string& Text) {
+    return Text.empty() || Text.back() == '\n' || Text.back() == '\r';
+}
+
 std::string OneLine(std::string_view Text) {
     std::string result(Text);
     std::replace_if(
@@ -37,83 +42,78 @@ std::string OneLine(std::string_view Text) {
 
 } // namespace
 
-enum class TLineKind { Other, Header, Key };
-
 struct TIniDocument::TLine {
-    size_t Begin = 0; // first byte
-    size_t End = 0;   // the byte after the content, where the line ending starts
-    size_t Next = 0;  // the byte after the line ending
-    TLineKind Kind = TLineKind::Other;
-    std::string_view Name; // a header's section name or a key line's key
+    size_t Begin = 0;      // first byte
+    size_t End = 0;        // the byte after the content, where the line ending starts
+    size_t Next = 0;       // the byte after the line ending
     size_t ValueBegin = 0; // a key line's first byte after '='
 };
 
 struct TIniDocument::TSectionLines {
-    size_t Header = 0;            // index of the header line
-    std::vector<size_t> KeyLines; // indexes of its key lines
+    TLine Header;
+    std::vector<TLine> Keys; // its key lines in order
 };
 
 TIniDocument::TIniDocument(std::string Text, std::string_view DefaultLineEnding)
     : FText(std::move(Text)), FDefaultLineEnding(DefaultLineEnding) {}
 
-std::vector<TIniDocument::TLine> TIniDocument::Lines() const {
-    std::vector<TLine> lines;
+std::optional<TIniDocument::TSectionLines>
+TIniDocument::FindSection(std::string_view Section) const {
+    // One pass over the lines; only the lines of the section found are kept.
     const std::string_view text = FText;
     size_t at = text.substr(0, ByteOrderMark.size()) == ByteOrderMark ? ByteOrderMark.size() : 0;
-    bool inSection = false;
+    std::optional<TSectionLines> found;
     while (at < text.size()) {
         TLine line;
         line.Begin = at;
-        const size_t feed = text.find('\n', at);
-        line.Next = feed == std::string_view::npos ? text.size() : feed + 1;
-        line.End = feed == std::string_view::npos ? text.size() : feed;
-        if (feed != std::string_view::npos && line.End > line.Begin && text[line.End - 1] == '\r')
-            --line.End;
-        const std::string_view content = Trimmed(text.substr(line.Begin, line.End - line.Begin));
-        if (!content.empty() && content.front() == '[') {
-            const size_t close = content.find(']');
-            if (close != std::string_view::npos) {
-                line.Kind = TLineKind::Header;
-                line.Name = Trimmed(content.substr(1, close - 1));
-                inSection = true;
-            }
-        } else if (inSection && !content.empty() && content.front() != ';' &&
-                   content.front() != '#') {
-            const size_t equals = content.find('=');
-            if (equals != std::string_view::npos && !Trimmed(content.substr(0, equals)).empty()) {
-                line.Kind = TLineKind::Key;
-                line.Name = Trimmed(content.substr(0, equals));
-                line.ValueBegin = text.find('=', line.Begin) + 1;
-            }
-        }
-        lines.push_back(line);
+        const size_t brk = text.find_first_of("\r\n", at);
+        line.End = brk == std::string_view::npos ? text.size() : brk;
+        line.Next = brk == std::string_view::npos       ? text.size()
+                    : text.compare(brk, 2, "\r\n") == 0 ? brk + 2
+                                                        : brk + 1;
         at = line.Next;
-    }
-    return lines;
-}
-
-std::optional<TIniDocument::TSectionLines>
-TIniDocument::FindSection(std::string_view Section) const {
-    const std::vector<TLine> lines = Lines();
-    std::optional<TSectionLines> found;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].Kind == TLineKind::Header) {
+        const std::string_view content = Trimmed(text.substr(line.Begin, line.End - line.Begin));
+        if (content.empty() || content.front() == ';' || content.front() == '#') continue;
+        if (content.front() == '[') { // a header, or a foreign line without ']'
+            const size_t close = content.find(']');
+            if (close == std::string_view::npos) continue;
             if (found) break;
-            if (SameName(lines[i].Name, Section)) found = TSectionLines{i, {}};
-        } else if (found && lines[i].Kind == TLineKind::Key) {
-            found->KeyLines.push_back(i);
+            if (SameName(Trimmed(content.substr(1, close - 1)), Section))
+                found = TSectionLines{line, {}};
+            continue;
+        }
+        if (!found) continue;
+        const size_t equals = content.find('=');
+        if (equals != std::string_view::npos && !Trimmed(content.substr(0, equals)).empty()) {
+            line.ValueBegin = text.find('=', line.Begin) + 1;
+            found->Keys.push_back(line);
         }
     }
     return found;
 }
 
+std::string_view TIniDocument::KeyOf(const TLine& Line) const {
+    return Trimmed(std::string_view(FText).substr(Line.Begin, Line.ValueBegin - 1 - Line.Begin));
+}
+
+std::string TIniDocument::ValueOf(const TLine& Line) const {
+    return FText.substr(Line.ValueBegin, Line.End - Line.ValueBegin);
+}
+
 std::string TIniDocument::LineEnding() const {
     size_t crlf = 0;
     size_t lf = 0;
-    for (size_t at = FText.find('\n'); at != std::string::npos; at = FText.find('\n', at + 1))
-        ++(at > 0 && FText[at - 1] == '\r' ? crlf : lf);
-    if (crlf > lf) return "\r\n";
-    if (lf > crlf) return "\n";
+    size_t cr = 0;
+    for (size_t at = FText.find_first_of("\r\n"); at != std::string::npos;
+         at = FText.find_first_of("\r\n", at + 1)) {
+        if (FText.compare(at, 2, "\r\n") == 0)
+            ++crlf, ++at;
+        else
+            ++(FText[at] == '\n' ? lf : cr);
+    }
+    if (crlf > lf && crlf > cr) return "\r\n";
+    if (lf > crlf && lf > cr) return "\n";
+    if (cr > crlf && cr > lf) return "\r";
     return FDefaultLineEnding;
 }
 
@@ -129,11 +129,8 @@ std::optional<std::string> TIniDocument::Value(std::string_view Section,
                                                std::string_view Key) const {
     const std::optional<TSectionLines> section = FindSection(Section);
     if (!section) return std::nullopt;
-    const std::vector<TLine> lines = Lines();
-    for (size_t index : section->KeyLines) {
-        const TLine& line = lines[index];
-        if (SameName(line.Name, Key))
-            return FText.substr(line.ValueBegin, line.End - line.ValueBegin);
+    for (const TLine& line : section->Keys) {
+        if (SameName(KeyOf(line), Key)) return ValueOf(line);
     }
     return std::nullopt;
 }
@@ -143,20 +140,16 @@ TIniDocument::Entries(std::string_view Section) const {
     std::vector<std::pair<std::string, std::string>> entries;
     const std::optional<TSectionLines> section = FindSection(Section);
     if (!section) return entries;
-    const std::vector<TLine> lines = Lines();
-    entries.reserve(section->KeyLines.size());
-    for (size_t index : section->KeyLines) {
-        const TLine& line = lines[index];
-        entries.emplace_back(std::string(line.Name),
-                             FText.substr(line.ValueBegin, line.End - line.ValueBegin));
-    }
+    entries.reserve(section->Keys.size());
+    for (const TLine& line : section->Keys)
+        entries.emplace_back(std::string(KeyOf(line)), ValueOf(line));
     return entries;
 }
 
 void TIniDocument::AppendSection(std::string_view Section,
                                  const std::vector<std::string>& NewLines) {
     const std::string ending = LineEnding();
-    if (!FText.empty() && FText.back() != '\n') FText += ending;
+    if (!EndsWithLineBreak(FText)) FText += ending;
     FText += "[" + OneLine(Section) + "]" + ending;
     for (const std::string& line : NewLines)
         FText += line + ending;
@@ -169,16 +162,13 @@ void TIniDocument::SetValue(std::string_view Section, std::string_view Key,
         AppendSection(Section, {EntryLine(Key, Value)});
         return;
     }
-    const std::vector<TLine> lines = Lines();
-    for (size_t index : section->KeyLines) {
-        const TLine& line = lines[index];
-        if (SameName(line.Name, Key)) {
+    for (const TLine& line : section->Keys) {
+        if (SameName(KeyOf(line), Key)) {
             FText.replace(line.ValueBegin, line.End - line.ValueBegin, OneLine(Value));
             return;
         }
     }
-    const TLine& after =
-        lines[section->KeyLines.empty() ? section->Header : section->KeyLines.back()];
+    const TLine& after = section->Keys.empty() ? section->Header : section->Keys.back();
     const std::string ending = LineEnding();
     std::string inserted = EntryLine(Key, Value) + ending;
     if (after.Next == after.End) inserted.insert(0, ending); // the last line, without an ending
@@ -197,35 +187,30 @@ void TIniDocument::ReplaceSection(std::string_view Section,
         AppendSection(Section, newLines);
         return;
     }
-    const std::vector<TLine> lines = Lines();
-    const std::vector<size_t>& keyLines = section->KeyLines;
-    const size_t kept = std::min(keyLines.size(), Entries.size());
+    const std::vector<TLine>& keys = section->Keys;
+    const size_t kept = std::min(keys.size(), Entries.size());
     // Entries left over go after this line.
-    const size_t lastLine = keyLines.empty() ? section->Header : keyLines.back();
+    const TLine& last = keys.empty() ? section->Header : keys.back();
     const std::string ending = LineEnding();
 
     std::string text;
     text.reserve(FText.size() + Entries.size() * 32);
     size_t copied = 0; // FText is copied up to here
-    size_t nextKey = 0;
-    for (size_t i = section->Header; i <= lastLine; ++i) {
-        const TLine& line = lines[i];
-        if (nextKey < keyLines.size() && keyLines[nextKey] == i) {
-            text.append(FText, copied, line.Begin - copied);
-            if (nextKey < kept) {
-                text += EntryLine(Entries[nextKey].first, Entries[nextKey].second);
-                text.append(FText, line.End, line.Next - line.End);
-            }
-            copied = line.Next;
-            ++nextKey;
+    for (size_t n = 0; n < keys.size(); ++n) {
+        const TLine& line = keys[n];
+        text.append(FText, copied, line.Begin - copied);
+        if (n < kept) {
+            text += EntryLine(Entries[n].first, Entries[n].second);
+            text.append(FText, line.End, line.Next - line.End);
         }
+        copied = line.Next;
     }
     if (Entries.size() > kept) {
-        text.append(FText, copied, lines[lastLine].Next - copied);
-        copied = lines[lastLine].Next;
+        text.append(FText, copied, last.Next - copied);
+        copied = last.Next;
         // The line the entries follow may be the last one, without an ending; when it was a
         // key line removed above, the text copied so far ends with its predecessor's ending.
-        if (!text.empty() && text.back() != '\n') text += ending;
+        if (!EndsWithLineBreak(text)) text += ending;
         for (size_t n = kept; n < Entries.size(); ++n)
             text += EntryLine(Entries[n].first, Entries[n].second) + ending;
     }

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-// The text is taken as lines ended by "\n" or "\r\n" (the last line may have no ending).
+// The text is taken as lines ended by "\r\n", "\n" or a lone "\r" (the last line may have no
+// ending), so that no key or value holds a line break.
 // - A section header is a line whose first non-blank character is '[' and which has a ']'
 //   after it; the name is the text between them, trimmed of blanks (spaces and tabs).
 // - A comment is a line whose first non-blank character is ';' or '#'.
@@ -56,8 +57,10 @@ private:
     struct TLine;
     struct TSectionLines;
 
-    std::vector<TLine> Lines() const;
+    // The header and key lines of the first section of that name.
     std::optional<TSectionLines> FindSection(std::string_view Section) const;
+    std::string_view KeyOf(const TLine& Line) const;
+    std::string ValueOf(const TLine& Line) const;
     std::string LineEnding() const;
     std::string EntryLine(std::string_view Key, std::string_view Value) const;
     // Appends "[Section]" and the lines at the end of the text.

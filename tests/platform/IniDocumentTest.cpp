@@ -84,6 +84,16 @@ TEST(IniDocument, HeadersCommentsAndKeysAreTold) {
     EXPECT_TRUE(doc.Entries("c").empty());
 }
 
+TEST(IniDocument, ALoneCarriageReturnEndsALineToo) {
+    TIniDocument doc("[s]\rk=a\r\rj=b\n[t]\rx=1\r");
+    EXPECT_EQ(doc.Entries("s"), (TEntries{{"k", "a"}, {"j", "b"}}));
+    EXPECT_EQ(doc.Value("t", "x"), "1");
+    doc.SetValue("t", "y", "2"); // the lone "\r" is the dominant ending
+    EXPECT_EQ(doc.Text(), "[s]\rk=a\r\rj=b\n[t]\rx=1\ry=2\r");
+    doc.ReplaceSection("s", {{"f0", "v\rw"}});
+    EXPECT_EQ(doc.Text(), "[s]\rf0=v w\r\r[t]\rx=1\ry=2\r");
+}
+
 struct SetCase {
     const char* name;
     std::string text;

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -315,13 +318,15 @@ TEST_F(ListFileTest, TextsBeyondTheCodePageAreSavedAsUtf8OnOneLine) {
     EXPECT_EQ(Params.Count(), 2);
 }
 
-TEST_F(ListFileTest, AnEmptySeriesLeavesNoFunctionsSection) {
+TEST_F(ListFileTest, AnEmptySeriesLeavesTheFunctionsSectionWithoutEntries) {
     const std::string path = PathOf("empty.ini");
     WriteBytes(path, "[Functions]\nf0=0|x\n[Parametrs]\np0=a|1|-10|10|a|1\n");
     SaveFunctionList(path, Series, Params);
-    const std::string text = ReadBytes(path);
-    EXPECT_EQ(text.find("Functions"), std::string::npos) << text;
-    EXPECT_NE(text.find("p1=b|1|-10|10|b|1"), std::string::npos) << text;
+    EXPECT_EQ(ReadBytes(path), "[Functions]\n[Parametrs]\np0=a|1|-10|10|a|1\np1=b|1|-10|10|b|1\n");
+    // A new file gets no section for an empty series.
+    const std::string fresh = PathOf("fresh.ini");
+    SaveFunctionList(fresh, Series, Params);
+    EXPECT_EQ(ReadBytes(fresh), "[Parametrs]\np0=a|1|-10|10|a|1\np1=b|1|-10|10|b|1\n");
 }
 
 TEST_F(ListFileTest, ASaveThatCannotWriteRaisesAndCreatesNothing) {
@@ -378,11 +383,183 @@ TEST_F(ListFileTest, AFullSeriesStillLoadsTheParametersAndThenRaises) {
         LoadFunctionList(path, Series, Params);
         ADD_FAILURE() << "no error for the full series";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, SeriesFullMessage);
+        EXPECT_EQ(e.Message, std::string("long.ini, f1000: ") + SeriesFullMessage);
     }
     EXPECT_EQ(Series.Count(), TSeries::Capacity);
     EXPECT_EQ(Series.GetItem(999).Formula(), "x+999");
     EXPECT_EQ(Params.EntryText(Params.IndexOfName("q")), "q=3");
+}
+
+// A hand-edited file: free text, both kinds of comment, blank lines, a foreign section that
+// appears twice, CRLF and LF lines and no final line break.
+const std::string HandEditedList = "free text at the top\r\n"
+                                   "; комментарий\r\n"
+                                   "[Other]\r\n"
+                                   "# hash comment\n"
+                                   "key = value\r\n"
+                                   "line without equals\r\n"
+                                   "\r\n"
+                                   "[functions]\r\n"
+                                   "; about the functions\r\n"
+                                   "f0=0|old|$0000FF|1\r\n"
+                                   "\r\n"
+                                   "f1=0|older|$0000FF|1\n"
+                                   "f2=0|oldest|$0000FF|1\r\n"
+                                   "[Other]\r\n"
+                                   "key=second\r\n"
+                                   "[Parametrs]\r\n"
+                                   "p0=a|1|-10|10|a|1\r\n"
+                                   "[Tail]\r\n"
+                                   "k=v";
+
+TEST_F(ListFileTest, SavingRewritesOnlyTheEntryLinesWhereTheyStand) {
+    SeparatorGuard separator('.');
+    struct Case {
+        const char* Name;
+        bool Cp1251;
+    };
+    for (const Case c : {Case{"utf8.ini", false}, Case{"cp1251.ini", true}}) {
+        std::string bytes = HandEditedList;
+        if (c.Cp1251) {
+            ASSERT_TRUE(Utf8ToCp1251(HandEditedList, bytes));
+        }
+        const std::string path = PathOf(c.Name);
+        WriteBytes(path, bytes);
+        TSeries series;
+        FakeParameterHost host;
+        TParameterList params(host);
+        LoadFunctionList(path, series, params);
+        ASSERT_EQ(series.Count(), 3) << c.Name;
+        EXPECT_EQ(series.GetItem(1).Formula(), "older") << c.Name;
+        series.Delete(2);
+        series.GetItem(0).SetFormula(0, "sin(x)");
+        series.GetItem(1).SetFormula(0, "Кривая");
+        params.AddParameterByName("k");
+        SaveFunctionList(path, series, params);
+
+        std::string expected = "free text at the top\r\n"
+                               "; комментарий\r\n"
+                               "[Other]\r\n"
+                               "# hash comment\n"
+                               "key = value\r\n"
+                               "line without equals\r\n"
+                               "\r\n"
+                               "[functions]\r\n"
+                               "; about the functions\r\n"
+                               "f0=0|sin(x)|$0000FF|1\r\n"
+                               "\r\n"
+                               "f1=0|Кривая|$0000FF|1\n"
+                               "[Other]\r\n"
+                               "key=second\r\n"
+                               "[Parametrs]\r\n"
+                               "p0=a|1|-10|10|a|1\r\n"
+                               "p1=b|1|-10|10|b|1\r\n"
+                               "p2=k|1|-10|10|k|1\r\n"
+                               "[Tail]\r\n"
+                               "k=v";
+        if (c.Cp1251) {
+            ASSERT_TRUE(Utf8ToCp1251(std::string(expected), expected));
+        }
+        EXPECT_EQ(ReadBytes(path), expected) << c.Name;
+
+        // Saving again changes nothing.
+        SaveFunctionList(path, series, params);
+        EXPECT_EQ(ReadBytes(path), expected) << c.Name;
+    }
+}
+
+TEST_F(ListFileTest, AFileKeepsItsEncoding) {
+    SeparatorGuard separator('.');
+    struct Case {
+        const char* Name;
+        std::string Before;  // the file's bytes, empty for no file
+        const char* Formula; // the one function saved
+        bool Utf8After;
+    };
+    std::string cp1251;
+    ASSERT_TRUE(Utf8ToCp1251("; заметка\n", cp1251));
+    const Case cases[] = {
+        {"utf8 stays utf8", "; заметка\n", "x", true},
+        {"utf8 with a byte-order mark", "\xEF\xBB\xBF; заметка\n", "x", true},
+        {"cp1251 stays cp1251", cp1251, "Кривая", false},
+        {"cp1251 with a character beyond it", cp1251, "π*x", true},
+        {"ascii takes cp1251 when it fits", "; note\n", "Кривая", false},
+        {"a new file in cp1251", "", "Кривая", false},
+        {"a new file beyond cp1251", "", "π*x", true},
+        // In code page 1251 "Рђ" is D0 90, which reads as UTF-8 "А".
+        {"cp1251 bytes that would read as utf8", "", "Рђ", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = PathOf("list" + std::to_string(n++) + ".ini");
+        if (!c.Before.empty()) WriteBytes(path, c.Before);
+        TSeries series;
+        series.Add().SetFormula(0, c.Formula);
+        SaveFunctionList(path, series, Params);
+        const std::string bytes = ReadBytes(path);
+        EXPECT_EQ(IsValidUtf8(bytes), c.Utf8After) << c.Name;
+        const std::string text = IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
+        EXPECT_NE(text.find(std::string("f0=0|") + c.Formula + "|"), std::string::npos)
+            << c.Name << ": " << text;
+        if (c.Before.rfind("\xEF\xBB\xBF", 0) == 0) {
+            EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << c.Name;
+        }
+        TSeries loaded;
+        LoadFunctionList(path, loaded, Params);
+        ASSERT_EQ(loaded.Count(), 1) << c.Name;
+        EXPECT_EQ(loaded.GetItem(0).Formula(), c.Formula) << c.Name;
+    }
+}
+
+TEST_F(ListFileTest, ALoadErrorNamesTheFileAndTheEntryAndWhatWasReadStays) {
+    SeparatorGuard separator('.');
+    const std::string folder = PathOf("sub");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string path = folder + "/default.ini";
+    WriteBytes(path, "[Functions]\nf0=0|x\n[Parametrs]\np0=c|2\np1=x|5\np2=ok|3\np3=1A|1\n"
+                     "p4=2B|1\np5=d|4\n");
+    int changes = 0;
+    Params.OnChange = [&] { ++changes; };
+    try {
+        LoadFunctionList(path, Series, Params);
+        ADD_FAILURE() << "no error for the bad name";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "default.ini, p3: Недопустимое имя параметра: 1A");
+    }
+    EXPECT_EQ(Series.Count(), 1);
+    for (const char* name : {"c", "ok", "d"})
+        EXPECT_GE(Params.IndexOfName(name), 0) << name;
+    EXPECT_EQ(Params.Count(), 5);
+    EXPECT_EQ(changes, 1); // the whole load is one change of the list
+}
+
+TEST_F(ListFileTest, SavedParametersFollowTheListOrder) {
+    SeparatorGuard separator('.');
+    for (const char* name : {"b1", "a1", "b_"})
+        Params.AddParameterByName(name);
+    const std::string path = PathOf("order.ini");
+    SaveFunctionList(path, Series, Params);
+    EXPECT_EQ(ReadBytes(path), "[Parametrs]\np0=a|1|-10|10|a|1\np1=a1|1|-10|10|a1|1\n"
+                               "p2=b|1|-10|10|b|1\np3=b_|1|-10|10|b_|1\np4=b1|1|-10|10|b1|1\n");
+}
+
+TEST_F(ListFileTest, ANamedPipeIsWrittenWithoutBeingReadOrReplaced) {
+    const std::string pipe = PathOf("pipe.ini");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    AddFunction("x", 255, true);
+    ::alarm(30); // reading the pipe first would wait for ever
+    SaveFunctionList(pipe, Series, Params);
+    ::alarm(0);
+    char buffer[256] = {};
+    const ssize_t got = ::read(reader, buffer, sizeof buffer - 1);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0).rfind("[Functions]\n", 0),
+              0u);
+    struct stat status {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 } // namespace

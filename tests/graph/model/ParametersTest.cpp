@@ -92,6 +92,35 @@ TEST_F(ParametersTest, EntriesStandInTheOrderOfTheirTextsWithoutRegardToCase) {
     EXPECT_EQ(Host.Eval("c"), 0.5L);
 }
 
+// Punctuation sorts before digits and digits before letters, letters without case, whatever
+// order the names come in; an entry keeps its place when its value changes.
+TEST(ParameterOrder, PunctuationBeforeDigitsBeforeLetters) {
+    const std::vector<std::vector<std::string>> orders = {
+        {"a1", "b_", "b1", "_x", "B2"},
+        {"B2", "_x", "b1", "b_", "a1"},
+        {"b1", "a1", "B2", "b_", "_x"},
+    };
+    const std::vector<std::string> expected = {"_x=1", "a=1",  "a1=1", "b=1",
+                                               "b_=1", "b1=1", "B2=1"};
+    for (const auto& names : orders) {
+        FakeParameterHost host;
+        TParameterList params(host);
+        for (const std::string& name : names)
+            params.AddParameterByName(name);
+        std::vector<std::string> texts;
+        for (int i = 0; i < params.Count(); ++i)
+            texts.push_back(params.EntryText(i));
+        EXPECT_EQ(texts, expected) << names.front();
+        for (int i = 0; i < params.Count(); ++i)
+            EXPECT_EQ(params.IndexOfName(params.Item(i).Name), i) << i;
+        params.SetValue(params.IndexOfName("a1"), -1000);
+        EXPECT_EQ(params.EntryText(2), "a1=-1000");
+        EXPECT_EQ(params.IndexOfName("A1"), 2);
+        EXPECT_EQ(params.IndexOfName("b2"), 6);
+        EXPECT_EQ(params.IndexOfName("c"), -1);
+    }
+}
+
 TEST_F(ParametersTest, PositionRoundsHalvesToEven) {
     EXPECT_EQ(Params.Item(Params.AddParameter("h", 0, 5, 2.5)).Position, 2);
     EXPECT_EQ(Params.Item(Params.AddParameter("i", 0, 5, 3.5)).Position, 4);
