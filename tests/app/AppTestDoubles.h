@@ -60,7 +60,8 @@ public:
                                     const QString& Default) override {
         InputPrompts << Caption + "|" + Prompt + "|" + Default;
         if (InputAnswers.empty()) return std::nullopt;
-        auto answer = InputAnswers.front();
+        std::optional<QString> answer;
+        answer.swap(InputAnswers.front());
         InputAnswers.pop_front();
         return answer;
     }
