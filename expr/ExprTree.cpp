@@ -362,13 +362,13 @@ void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
                 }
                 break;
             }
-            if (int index = low < high ? builder.Variables.Find(view) : -1; index >= 0) {
+            if (long double* const* cell = low < high ? builder.Variables.Find(view) : nullptr) {
                 if (slot == nullptr) {
                     node = builder.NewNode(nkVariable);
-                    node->Result = builder.Variables[index].Data;
+                    node->Result = *cell;
                     visited.push_back(node);
                 } else {
-                    *slot = builder.Variables[index].Data;
+                    *slot = *cell;
                 }
                 break;
             }
@@ -402,15 +402,15 @@ void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
                            low < high && text[high - 1] == ')' ? text.Opening(high - 1, low) : -1;
                        a > low) {
                 std::string_view name = text.View(low, a);
-                if (int f = builder.Functions.Find(name); f >= 0) {
+                if (const TNodeOperation* f = builder.Functions.Find(name)) {
                     node = builder.NewNode(nkFunction);
-                    node->Operation = builder.Functions[f].Data;
+                    node->Operation = *f;
                     leftLow = a + 1, leftHigh = high - 1, leftFacts = 0;
-                } else if (int g = builder.Functions2.Find(name); g >= 0) {
+                } else if (const TNodeOperation* g = builder.Functions2.Find(name)) {
                     int separator = text.ParamSeparator(a + 1, high - 1);
                     if (separator == 1) throw ESyntaxError(MissingSeparatorMessage);
                     node = builder.NewNode(nkFunction2);
-                    node->Operation = builder.Functions2[g].Data;
+                    node->Operation = *g;
                     leftLow = a + 1, leftHigh = a + separator, leftFacts = 0;
                     rightLow = a + separator + 1, rightHigh = high - 1, rightFacts = 0;
                     if (leftHigh < leftLow) // the separator scan ended at position 0

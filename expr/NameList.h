@@ -3,74 +3,63 @@
 
 #include "platform/core/Exception.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 // Compares ASCII letters without regard to case; every other byte compares as itself.
 int CompareNamesNoCase(std::string_view a, std::string_view b);
 
+struct TNoCaseLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return CompareNamesNoCase(a, b) < 0;
+    }
+};
+
+// Additions, look-ups and removals take logarithmic time, so lists of a hundred thousand names
+// fill in any order quickly; iteration runs in name order.
 template <typename Value> class TNameList {
 public:
-    struct Entry {
-        std::string Name;
-        Value Data;
-    };
-
     // ignoreDuplicates false: adding a name already there raises Exception; true: the addition
     // is ignored.
     explicit TNameList(bool ignoreDuplicates) : IgnoreDuplicates(ignoreDuplicates) {}
 
-    // Index of the name (binary search without regard to case), -1 when absent.
-    int Find(std::string_view name) const {
-        int low = 0;
-        int high = static_cast<int>(Entries.size()) - 1;
-        while (low <= high) {
-            int middle = low + (high - low) / 2;
-            int order = CompareNamesNoCase(Entries[static_cast<size_t>(middle)].Name, name);
-            if (order == 0) return middle;
-            if (order < 0)
-                low = middle + 1;
-            else
-                high = middle - 1;
-        }
-        return -1;
+    // The value of the name (without regard to case), nullptr when absent.
+    Value* Find(std::string_view name) {
+        auto found = Entries.find(name);
+        return found == Entries.end() ? nullptr : &found->second;
+    }
+    const Value* Find(std::string_view name) const {
+        auto found = Entries.find(name);
+        return found == Entries.end() ? nullptr : &found->second;
     }
 
-    bool Contains(std::string_view name) const { return Find(name) >= 0; }
+    bool Contains(std::string_view name) const { return Entries.find(name) != Entries.end(); }
 
-    // Inserts the name in its sorted place; see the constructor for duplicates. Returns the
-    // index of the name.
-    int Add(std::string_view name, Value data) {
-        int low = 0;
-        int high = static_cast<int>(Entries.size());
-        while (low < high) {
-            int middle = low + (high - low) / 2;
-            if (CompareNamesNoCase(Entries[static_cast<size_t>(middle)].Name, name) < 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        if (low < static_cast<int>(Entries.size()) &&
-            CompareNamesNoCase(Entries[static_cast<size_t>(low)].Name, name) == 0) {
-            if (IgnoreDuplicates) return low;
+    // Adds the name; see the constructor for duplicates.
+    void Add(std::string_view name, Value data) {
+        auto [place, added] = Entries.emplace(std::string(name), std::move(data));
+        if (!added && !IgnoreDuplicates)
             throw Exception("Список строк не допускает дубликатов: " + std::string(name));
-        }
-        Entries.insert(Entries.begin() + low, Entry{std::string(name), std::move(data)});
-        return low;
+        (void)place;
     }
 
-    void Delete(int index) { Entries.erase(Entries.begin() + index); }
+    // Removes the name; false when it was not there.
+    bool Remove(std::string_view name) {
+        auto found = Entries.find(name);
+        if (found == Entries.end()) return false;
+        Entries.erase(found);
+        return true;
+    }
     void Clear() { Entries.clear(); }
     int Count() const { return static_cast<int>(Entries.size()); }
-    const Entry& operator[](int index) const { return Entries[static_cast<size_t>(index)]; }
-    Entry& operator[](int index) { return Entries[static_cast<size_t>(index)]; }
 
-    typename std::vector<Entry>::const_iterator begin() const { return Entries.begin(); }
-    typename std::vector<Entry>::const_iterator end() const { return Entries.end(); }
+    auto begin() const { return Entries.begin(); }
+    auto end() const { return Entries.end(); }
 
 private:
     bool IgnoreDuplicates;
-    std::vector<Entry> Entries;
+    std::map<std::string, Value, TNoCaseLess> Entries;
 };

@@ -89,8 +89,8 @@ long double TTreeCustomParser::Evaluate() {
 
 long double* TTreeCustomParser::SetVariable(const std::string& name, long double value) {
     const std::string upper = UpperCase(name);
-    if (int index = Builder.Variables.Find(upper); index >= 0) {
-        long double* cell = Builder.Variables[index].Data;
+    if (long double** found = Builder.Variables.Find(upper)) {
+        long double* cell = *found;
         *cell = value;
         return cell;
     }
@@ -116,9 +116,9 @@ void TTreeCustomParser::FreeCell(long double* cell) {
 
 void TTreeCustomParser::RemoveVariable(const std::string& name) {
     const std::string upper = UpperCase(name);
-    if (int index = Builder.Variables.Find(upper); index >= 0) {
-        long double* cell = Builder.Variables[index].Data;
-        Builder.Variables.Delete(index);
+    if (long double** found = Builder.Variables.Find(upper)) {
+        long double* cell = *found;
+        Builder.Variables.Remove(upper);
         // The tree may point to the cell: drop it before the cell goes.
         Builder.ClearTree();
         LastErrorNode = nullptr;

@@ -53,11 +53,13 @@ TParameterList::TParameterList(TParameterHost& Host) : Host(Host) {
 TParameterList::~TParameterList() = default;
 
 TParametr& TParameterList::Item(int Index) const {
+    SortPending();
     if (Index < 0 || Index >= Count()) throw Exception("Неправильный индекс!");
     return *Entries[static_cast<size_t>(Index)].Param;
 }
 
 const std::string& TParameterList::EntryText(int Index) const {
+    SortPending();
     Item(Index);
     return Entries[static_cast<size_t>(Index)].Text;
 }
@@ -70,7 +72,20 @@ size_t TParameterList::PlaceOf(const std::string& Name) const {
                                Entries.begin());
 }
 
+void TParameterList::SortPending() const {
+    if (!Pending) return;
+    Pending = false;
+    PendingIndex.clear();
+    std::stable_sort(Entries.begin(), Entries.end(), [](const TEntry& a, const TEntry& b) {
+        return CompareKeys(a.Param->Name, b.Param->Name) < 0;
+    });
+}
+
 int TParameterList::IndexOfName(const std::string& Name) const {
+    if (Pending) {
+        const auto found = PendingIndex.find(UpperAscii(Name));
+        return found == PendingIndex.end() ? -1 : static_cast<int>(found->second);
+    }
     const size_t place = PlaceOf(Name);
     if (place < Entries.size() && CompareKeys(Entries[place].Param->Name, Name) == 0)
         return static_cast<int>(place);
@@ -114,8 +129,19 @@ int TParameterList::AddParameter(const std::string& Name, int From, int To, long
     }
     param->Position = RoundPosition(Value);
 
-    const size_t place = PlaceOf(Name);
     TEntry entry{MakeEntryText(*param), std::move(param)};
+    if (UpdateDepth > 0) {
+        if (!Pending) {
+            for (size_t i = 0; i < Entries.size(); ++i)
+                PendingIndex.emplace(UpperAscii(Entries[i].Param->Name), i);
+            Pending = true;
+        }
+        PendingIndex.emplace(UpperAscii(Name), Entries.size());
+        Entries.push_back(std::move(entry));
+        Changed();
+        return static_cast<int>(Entries.size() - 1);
+    }
+    const size_t place = PlaceOf(Name);
     Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(place), std::move(entry));
     const int index = static_cast<int>(place);
     Changed();
@@ -137,7 +163,8 @@ void TParameterList::ParamFromText(const std::string& Line) {
     int pos = 1;
     const std::string name = TrimField(ExtractToken(Line, pos, "|"));
     TParametr* param = nullptr;
-    if (IsNewParamName(name, &param)) param = &Item(AddParameter(name, -10, 10, 1));
+    if (IsNewParamName(name, &param))
+        param = Entries[static_cast<size_t>(AddParameter(name, -10, 10, 1))].Param.get();
     if (!param) return;
 
     const int length = static_cast<int>(Line.size());
@@ -237,6 +264,7 @@ bool TParameterList::SetExpression(const std::string& Text) {
 
 bool TParameterList::DeleteCurrent() {
     if (!CurrentParam) return false;
+    SortPending();
     const int index = IndexOf(*CurrentParam);
     if (!Delete(index)) return false;
     Host.Redraw();
@@ -252,7 +280,8 @@ void TParameterList::Changed() {
 }
 
 void TParameterList::EndUpdate() {
-    if (UpdateDepth > 0 && --UpdateDepth == 0 && ChangedInUpdate) {
+    if (UpdateDepth > 0 && --UpdateDepth == 0) SortPending();
+    if (UpdateDepth == 0 && ChangedInUpdate) {
         ChangedInUpdate = false;
         Changed();
     }

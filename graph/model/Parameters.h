@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TTreeParser;
@@ -115,6 +116,10 @@ private:
 
     // The index of the first entry whose name does not sort before Name.
     size_t PlaceOf(const std::string& Name) const;
+    // Inside an update bracket new entries are appended and found through a name index; the
+    // order is restored once, when the bracket ends or an entry is reached by its index, so a
+    // load of n parameters in any order takes O(n log n).
+    void SortPending() const;
     std::string MakeEntryText(const TParametr& Param) const;
     void RenewEntryText(int Index);
     void BuildExpression(const std::string& Text);
@@ -122,7 +127,9 @@ private:
     void Changed();
 
     TParameterHost& Host;
-    std::vector<TEntry> Entries;
+    mutable std::vector<TEntry> Entries;
+    mutable bool Pending = false;
+    mutable std::unordered_map<std::string, size_t> PendingIndex; // upper-case name -> index
     TParametr* CurrentParam = nullptr;
     std::unique_ptr<TTreeParser> PrmParser;
     std::string LastParamName;

@@ -210,7 +210,7 @@ TEST_F(BuilderTest, NameListsRejectDuplicateFunctions) {
     int before = Builder().Variables.Count();
     Builder().Variables.Add("x", nullptr); // ignored
     EXPECT_EQ(Builder().Variables.Count(), before);
-    EXPECT_EQ(Builder().Variables[Builder().Variables.Find("X")].Data, &Parser.X);
+    EXPECT_EQ(*Builder().Variables.Find("X"), &Parser.X);
 }
 
 TEST_F(BuilderTest, TooLongTextIsRefusedWithReason) {

@@ -232,7 +232,7 @@ TEST_F(ParserTest, VariablesByName) {
     EXPECT_THROW(Parser.SetVariable("2x", 1), EBadName);
     EXPECT_THROW(Parser.SetVariable("", 1), EBadName);
     EXPECT_FALSE(Parser.Dirty); // the lists are unchanged
-    EXPECT_EQ(Parser.Builder.Variables.Find("MY VAR"), -1);
+    EXPECT_EQ(Parser.Builder.Variables.Find("MY VAR"), nullptr);
 
     long double* k = Parser.SetVariable("_k1", 4);
     EXPECT_TRUE(Parser.Dirty);

@@ -264,3 +264,25 @@ TEST_F(ParametersTest, ParamFromTextReadsOnlyTheLocaleSeparator) {
 }
 
 } // namespace
+
+TEST_F(ParametersTest, ABatchInAnyOrderEndsSortedWithRepeatsUpdatingTheirFirstEntry) {
+    {
+        TParameterUpdate update(Params);
+        for (const char* line : {"zeta|3", "c|2", "Beta|7", "ZETA|4", "a|5", "b1|6", "C|8"})
+            Params.ParamFromText(line);
+        // Names are found while the batch is open, in any case.
+        EXPECT_EQ(Params.IndexOfName("Zeta") >= 0, true);
+        EXPECT_EQ(Changes, 0);
+    }
+    EXPECT_EQ(Changes, 1);
+    const std::vector<std::string> expected = {"a=5", "b=1", "b1=6", "Beta=7", "c=8", "zeta=4"};
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(Host.Eval("zeta"), 4);
+    // Deleting the selected one inside a later batch reaches the right entry.
+    TParameterUpdate update(Params);
+    Params.ParamFromText("d|1");
+    Params.Select(Params.IndexOfName("c"));
+    EXPECT_TRUE(Params.DeleteCurrent());
+    EXPECT_EQ(Params.IndexOfName("c"), -1);
+    EXPECT_EQ(Params.EntryText(Params.IndexOfName("d")), "d=1");
+}
