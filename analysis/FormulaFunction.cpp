@@ -29,9 +29,10 @@ std::optional<long double> Evaluate(TTreeParser& Parser, long double X) {
 
 } // namespace
 
-TFormulaFunction::TFormulaFunction(const std::string& Formula, const TParameterValues& Parameters)
+TFormulaFunction::TFormulaFunction(const std::string& Formula, const TParameterValues& Parameters,
+                                   TFormulaText Text)
     : Function(MakeParser(Parameters)) {
-    const std::string text = CleanText(Formula);
+    const std::string text = Text == TFormulaText::Typed ? CleanText(Formula) : Formula;
     if (!Function->SetText(text)) throw Exception("Формула пуста");
     try {
         TDerivative derivative;

@@ -36,7 +36,7 @@ public:
         TSample previous = At(A);
         Samples.push_back(previous);
         for (int i = 1; i <= n; ++i) {
-            const long double x = i == n ? B : A + (B - A) * i / n;
+            const long double x = ScanGridPoint(A, B, n, i);
             const TSample next = At(x);
             Refine(previous, next, 0);
             Samples.push_back(next);
@@ -307,6 +307,10 @@ TAnalysis Analyse(const TRealFunction& F, const TRealFunction& Slope, long doubl
 }
 
 } // namespace
+
+long double ScanGridPoint(long double A, long double B, int Cells, int I) {
+    return I == Cells ? B : A + (B - A) * I / Cells;
+}
 
 const char* PointKindName(TPointKind Kind) {
     switch (Kind) {

@@ -30,6 +30,10 @@ struct TScanSettings {
     long long ExtraEvaluations = 200000;
 };
 
+// The I-th of the Cells + 1 points of the base grid over [A, B] (the last one is B itself).
+// Callers that keep values at these points may hand them out again without evaluating.
+long double ScanGridPoint(long double A, long double B, int Cells, int I);
+
 struct TAnalysis {
     std::vector<TSpecialPoint> Points; // ordered by X
     // Stretches where the function still changed faster than the finest halving could follow

@@ -19,7 +19,7 @@ const char* const HelpText =
     "  simplify TEXT [--decimal-separator C]\n"
     "      print the simplified sum\n"
     "  render LIST.ini -o OUT [--size WxH] [--view XMIN,YMIN,XMAX,YMAX]\n"
-    "         [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C]\n"
+    "         [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C] [--breaks]\n"
     "      draw a function list into a picture file\n"
     "  analyze FORMULA --from A --to B [--with FORMULA2] [--set NAME=VALUE]...\n"
     "      print roots, extrema, poles, jumps and intersections over [A, B]\n"

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,10 +59,146 @@ void PrepareCanvas(TCanvas& Canvas, const TRect& Plot, TColor Color) {
     Canvas.SetPenColor(Color);
 }
 
+// Halvings that tell a jump from a steep stretch, and that find the edge of the domain: the
+// bracket is then 2^-24 of a column wide. A function that still rises by a pixel over so little
+// is drawn as jumping; an edge found so closely is within a pixel in every direction unless the
+// function itself runs off the picture there.
+constexpr int JumpHalvings = 24;
+constexpr int EdgeHalvings = 24;
+
+std::optional<long double> ValueAt(TTreeCustomParser& Parser, long double X) {
+    Parser.X = X;
+    try {
+        const long double y = Parser.Evaluate();
+        if (Parser.Error || std::isnan(y)) return std::nullopt;
+        return y;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A point of the function: where it is defined, and its value there.
+struct TCurvePoint {
+    long double X = 0;
+    long double Y = 0;
+};
+
+// The last point towards Undefined where the function is still defined, starting from Defined.
+TCurvePoint DomainEdge(TTreeCustomParser& Parser, TCurvePoint Defined, long double Undefined) {
+    for (int i = 0; i < EdgeHalvings; ++i) {
+        const long double m = Defined.X + (Undefined - Defined.X) / 2;
+        if (m == Defined.X || m == Undefined) break;
+        if (const auto y = ValueAt(Parser, m))
+            Defined = {m, *y};
+        else
+            Undefined = m;
+    }
+    return Defined;
+}
+
+// Between two defined samples: none when the function is continuous there at the scale of a
+// pixel (Ky rows per unit), else the last points of the two sides of the break.
+std::optional<std::pair<TCurvePoint, TCurvePoint>>
+FindBreak(TTreeCustomParser& Parser, TCurvePoint Lo, TCurvePoint Hi, long double Ky) {
+    for (int i = 0; i < JumpHalvings; ++i) {
+        const long double m = Lo.X + (Hi.X - Lo.X) / 2;
+        if (m == Lo.X || m == Hi.X) break;
+        const auto y = ValueAt(Parser, m);
+        if (!y) {
+            // Undefined inside: a pole met exactly, or a gap in the domain.
+            return std::make_pair(DomainEdge(Parser, Lo, m), DomainEdge(Parser, Hi, m));
+        }
+        const long double left = std::fabs(*y - Lo.Y) * Ky, right = std::fabs(Hi.Y - *y) * Ky;
+        if (!(std::max(left, right) > 1)) return std::nullopt;
+        if (left >= right)
+            Hi = {m, *y};
+        else
+            Lo = {m, *y};
+    }
+    return std::make_pair(Lo, Hi);
+}
+
+void DrawFunctionWithBreaks(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                            TTreeCustomParser& Parser, TColor Color) {
+    const int L = Plot.Left, R = Plot.Right, B = Plot.Bottom;
+    PrepareCanvas(Canvas, Plot, Color);
+    const long double ky = (B - Plot.Top) / (View.YMax - View.YMin);
+    const long double kx = (View.XMax - View.XMin) / (R - L);
+    const int height = Canvas.Height();
+    // The samples first, at the same x as without breaks, so that a curve without breaks
+    // comes out the same.
+    std::vector<std::optional<long double>> ys;
+    std::vector<long double> xs;
+    ys.reserve(R - L + 1);
+    xs.reserve(R - L + 1);
+    long double x = View.XMin;
+    for (int px = L; px <= R; ++px) {
+        xs.push_back(x);
+        ys.push_back(ValueAt(Parser, x));
+        x += kx;
+    }
+    TPolyline line(Canvas);
+    const auto rowOf = [&](long double y) {
+        const int64_t v = RoundLimited((y - View.YMin) * ky, PixelLimit);
+        return static_cast<int>(std::clamp<int64_t>(B - v, -PixelLimit, PixelLimit));
+    };
+    const auto columnOf = [&](long double X) {
+        const int64_t v = RoundLimited((X - View.XMin) / kx, PixelLimit);
+        return static_cast<int>(std::clamp<int64_t>(L + v, -PixelLimit, PixelLimit));
+    };
+    const auto add = [&](int px, long double y) {
+        const int py = rowOf(y);
+        const bool offPicture = line.HasPrevious && ((line.PrevY < 0 && py < 0) ||
+                                                     (line.PrevY > height && py > height));
+        line.Add(px, py, !offPicture);
+    };
+    const auto rise = [&](size_t i) { // rows between samples i − 1 and i; 0 without both
+        return i > 0 && i < ys.size() && ys[i - 1] && ys[i] ? std::fabs(*ys[i] - *ys[i - 1]) * ky
+                                                            : 0.0L;
+    };
+    const long double plotHeight = B - Plot.Top;
+    for (size_t i = 0; i < ys.size(); ++i) {
+        const int px = L + static_cast<int>(i);
+        if (!ys[i]) {
+            if (i > 0 && ys[i - 1]) {
+                // The domain ends between the samples: run on to its edge.
+                const TCurvePoint edge = DomainEdge(Parser, {xs[i - 1], *ys[i - 1]}, xs[i]);
+                if (edge.X != xs[i - 1]) add(columnOf(edge.X), edge.Y);
+            }
+            line.Break();
+            continue;
+        }
+        if (i > 0 && !ys[i - 1]) {
+            // The domain begins between the samples: start at its edge.
+            const TCurvePoint edge = DomainEdge(Parser, {xs[i], *ys[i]}, xs[i - 1]);
+            if (edge.X != xs[i]) add(columnOf(edge.X), edge.Y);
+        } else if (i > 0) {
+            const long double step = rise(i);
+            const bool jump =
+                step > plotHeight || (step > 2 && rise(i - 1) < step / 8 && rise(i + 1) < step / 8);
+            if (jump) {
+                if (const auto sides =
+                        FindBreak(Parser, {xs[i - 1], *ys[i - 1]}, {xs[i], *ys[i]}, ky)) {
+                    add(columnOf(sides->first.X), sides->first.Y);
+                    line.Break();
+                    add(columnOf(sides->second.X), sides->second.Y);
+                }
+            }
+        }
+        add(px, *ys[i]);
+    }
+    line.Finish(Color);
+    Canvas.ClearClipRect();
+}
+
 } // namespace
 
 void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
-                      TTreeCustomParser& Parser, TColor Color) {
+                      TTreeCustomParser& Parser, TColor Color, bool Breaks) {
+    if (Breaks) {
+        DrawFunctionWithBreaks(Canvas, Plot, View, Parser, Color);
+        return;
+    }
     const int L = Plot.Left, R = Plot.Right, B = Plot.Bottom;
     PrepareCanvas(Canvas, Plot, Color);
     const long double ky = (B - Plot.Top) / (View.YMax - View.YMin);
