@@ -22,7 +22,9 @@ void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
 
 // Draws the curve (x(t), y(t)) of the formulas that Parser and ParserY hold, for t from MinT
 // in steps of (|MinT| + |MaxT|) / PointCount while t < MaxT + step. Nothing is drawn for a
-// PointCount below 1; at most PointCount + 2 samples are taken.
+// PointCount below 1; at most PointCount + 2 samples are taken. Breaks as for DrawFunctionLine,
+// in t: neighbouring points farther apart than the plot area's larger side, or an isolated step
+// far longer than its neighbours, are examined by halving t.
 void DrawParametricCurve(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
                          TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
-                         const TParamFunc& Range, TColor Color);
+                         const TParamFunc& Range, TColor Color, bool Breaks = false);

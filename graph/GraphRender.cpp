@@ -130,7 +130,8 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         }
         if (!extents) continue;
         if (F.Parametric())
-            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color());
+            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color(),
+                                FShowBreaks);
         else
             DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FShowBreaks);
     }

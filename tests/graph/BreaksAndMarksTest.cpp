@@ -125,6 +125,51 @@ TEST(Breaks, CurvesReachTheEdgeOfTheirDomain) {
     EXPECT_NE(plain.pixel(origin.x(), origin.y()), Rgb(Red));
 }
 
+// Parametric curves get the same treatment in t: (t, tg(t)) has no joining column at its poles,
+// and a closed curve without breaks comes out as without the option.
+TEST(Breaks, ParametricCurvesInT) {
+    auto graph = MakeGraphWithPlot(600, 360);
+    TFunction& tan = graph->Series().Add();
+    tan.SetColor(Red);
+    tan.SetParametric(true);
+    tan.SetFormula(0, "t");
+    tan.SetFormula(1, "tg(t)");
+    tan.ParamFunc.MinT = -5;
+    tan.ParamFunc.MaxT = 5;
+    tan.ParamFunc.PointCount = 1000;
+    TFunction& circle = graph->Series().Add();
+    circle.SetColor(0x00FF00);
+    circle.SetParametric(true);
+    circle.SetFormula(0, "3*cos(t)");
+    circle.SetFormula(1, "3*sin(t)");
+    circle.ParamFunc.MinT = 0;
+    circle.ParamFunc.MaxT = 6.3L;
+    circle.ParamFunc.PointCount = 300;
+    graph->SetView(MakeViewRect(-10, -10, 10, 10));
+    graph->Render();
+    const QImage plain = Picture(*graph);
+    graph->SetShowBreaks(true);
+    const QImage broken = Picture(*graph);
+    for (const long double pole : {-1.5L * Pi, -0.5L * Pi, 0.5L * Pi, 1.5L * Pi}) {
+        SCOPED_TRACE(double(pole));
+        EXPECT_EQ(RedInColumn(*graph, broken, pole, 2), 0);
+    }
+    int joined = 0;
+    const long double column = 20.0L / (graph->PlotRect().Right - graph->PlotRect().Left);
+    for (int d = -1; d <= 1; ++d)
+        joined = std::max(joined, RedInColumn(*graph, plain, 0.5L * Pi + d * column, 2));
+    EXPECT_GT(joined, 100);
+    // The circle, drawn after tg's curve, has the same pixels either way.
+    int green = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool before = plain.pixel(x, y) == Rgb(0x00FF00);
+            green += before;
+            ASSERT_EQ(before, broken.pixel(x, y) == Rgb(0x00FF00)) << x << "," << y;
+        }
+    EXPECT_GT(green, 300);
+}
+
 // The marks of x^3 − 3x: rings at the roots 0 and ±√3, squares at the extrema (±1, ∓2), in the
 // curve's colour; nothing else changes, and switching them off restores the picture.
 TEST(Marks, RingsAtRootsSquaresAtExtrema) {
