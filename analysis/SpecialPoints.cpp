@@ -33,6 +33,7 @@ public:
     void Run() {
         const int n = std::max(Settings.Cells, 1);
         Budget = Settings.ExtraEvaluations;
+        Samples.reserve(static_cast<size_t>(n) + 1);
         TSample previous = At(A);
         Samples.push_back(previous);
         for (int i = 1; i <= n; ++i) {

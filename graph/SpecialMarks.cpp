@@ -19,14 +19,16 @@ struct TSearchCancelled {};
 class TGridMemo {
 public:
     TGridMemo(long double A, long double B, int Cells)
-        : A(A), B(B), Cells(Cells), Values(static_cast<size_t>(Cells) + 1) {}
+        : A(A), Scale(Cells / (B - A)), Values(static_cast<size_t>(Cells) + 1) {
+        for (int i = 0; i <= Cells; ++i)
+            Values[static_cast<size_t>(i)].X = ScanGridPoint(A, B, Cells, i);
+    }
 
     template <class F> std::optional<long double> operator()(long double X, F&& Evaluate) {
-        const long double t = (X - A) / (B - A) * Cells;
-        if (t >= 0 && t <= Cells) {
-            const int i = static_cast<int>(std::lround(t));
-            if (ScanGridPoint(A, B, Cells, i) == X) {
-                TEntry& e = Values[static_cast<size_t>(i)];
+        const long double t = (X - A) * Scale + 0.5L;
+        if (t >= 0 && t < static_cast<long double>(Values.size())) {
+            TEntry& e = Values[static_cast<size_t>(t)];
+            if (e.X == X) {
                 if (!e.Known) {
                     e.Value = Evaluate(X);
                     e.Known = true;
@@ -39,11 +41,11 @@ public:
 
 private:
     struct TEntry {
+        long double X = 0; // the grid point
         std::optional<long double> Value;
         bool Known = false;
     };
-    const long double A, B;
-    const int Cells;
+    const long double A, Scale;
     std::vector<TEntry> Values;
 };
 
