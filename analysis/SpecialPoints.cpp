@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -21,6 +22,44 @@ struct TSample {
     bool Estimated = false; // D is a difference quotient, not the symbolic slope
 };
 
+// F and its slope at X; Step is the base cell's width, which scales the difference quotient
+// standing in for an unknown slope.
+TSample SampleAt(const TRealFunction& F, const TRealFunction& Slope, long double X,
+                 long double Step) {
+    TSample s;
+    s.X = X;
+    if (const auto v = F(X)) {
+        s.F = *v;
+        s.HasF = true;
+    } else {
+        return s;
+    }
+    if (Slope) {
+        if (const auto d = Slope(X)) {
+            s.D = *d;
+            s.HasD = true;
+            return s;
+        }
+    }
+    // No symbolic slope here: a central difference, one-sided at the edge of the domain.
+    const long double h = std::max(Step * 1e-4L, 64 * Eps * std::fabs(X));
+    const auto l = F(X - h), r = F(X + h);
+    if (l && r)
+        s.D = (*r - *l) / (2 * h);
+    else if (r)
+        s.D = (*r - s.F) / h;
+    else if (l)
+        s.D = (s.F - *l) / h;
+    else
+        return s;
+    s.HasD = std::isfinite(s.D);
+    s.Estimated = true;
+    return s;
+}
+
+// The base grid's I-th sample (at X) when it is known beforehand.
+using TGridSource = std::function<TSample(int I, long double X)>;
+
 // Samples a function and its slope over [A, B], halving cells where the samples leave room for
 // points the cell's ends do not show.
 class TScan {
@@ -30,52 +69,25 @@ public:
         : F(F), Slope(Slope), A(A), B(B), Settings(Settings),
           Step((B - A) / std::max(Settings.Cells, 1)) {}
 
-    void Run() {
+    void Run(const TGridSource& Grid) {
         const int n = std::max(Settings.Cells, 1);
         Budget = Settings.ExtraEvaluations;
         Samples.reserve(static_cast<size_t>(n) + 1);
-        TSample previous = At(A);
+        const auto sample = [&](int i) {
+            const long double x = ScanGridPoint(A, B, n, i);
+            return Grid ? Grid(i, x) : At(x);
+        };
+        TSample previous = sample(0);
         Samples.push_back(previous);
         for (int i = 1; i <= n; ++i) {
-            const long double x = ScanGridPoint(A, B, n, i);
-            const TSample next = At(x);
+            const TSample next = sample(i);
             Refine(previous, next, 0);
             Samples.push_back(next);
             previous = next;
         }
     }
 
-    TSample At(long double X) const {
-        TSample s;
-        s.X = X;
-        if (const auto v = F(X)) {
-            s.F = *v;
-            s.HasF = true;
-        } else {
-            return s;
-        }
-        if (Slope) {
-            if (const auto d = Slope(X)) {
-                s.D = *d;
-                s.HasD = true;
-                return s;
-            }
-        }
-        // No symbolic slope here: a central difference, one-sided at the edge of the domain.
-        const long double h = std::max(Step * 1e-4L, 64 * Eps * std::fabs(X));
-        const auto l = F(X - h), r = F(X + h);
-        if (l && r)
-            s.D = (*r - *l) / (2 * h);
-        else if (r)
-            s.D = (*r - s.F) / h;
-        else if (l)
-            s.D = (s.F - *l) / h;
-        else
-            return s;
-        s.HasD = std::isfinite(s.D);
-        s.Estimated = true;
-        return s;
-    }
+    TSample At(long double X) const { return SampleAt(F, Slope, X, Step); }
 
     const TRealFunction& F;
     const TRealFunction& Slope;
@@ -293,12 +305,31 @@ void Tidy(std::vector<TSpecialPoint>& Points, long double Step) {
     Points = std::move(kept);
 }
 
+bool Fits(const TGridSamples* Grid, long double A, long double B, const TScanSettings& Settings) {
+    return Grid && Grid->A == A && Grid->B == B && Grid->Cells == std::max(Settings.Cells, 1) &&
+           Grid->Points.size() == static_cast<size_t>(Grid->Cells) + 1;
+}
+
+TSample FromGrid(const TGridSamples::TPoint& P, long double X) {
+    TSample s;
+    s.X = X;
+    if (!P.Value) return s;
+    s.F = *P.Value;
+    s.HasF = true;
+    if (P.Slope) {
+        s.D = *P.Slope;
+        s.HasD = true;
+        s.Estimated = P.Estimated;
+    }
+    return s;
+}
+
 TAnalysis Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A, long double B,
-                  const TScanSettings& Settings, bool RootsOnly) {
+                  const TScanSettings& Settings, bool RootsOnly, const TGridSource& Grid) {
     TAnalysis result;
     if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || !std::isfinite(B - A)) return result;
     TScan scan(F, Slope, A, B, Settings);
-    scan.Run();
+    scan.Run(Grid);
     TPointFinder finder(scan, RootsOnly);
     finder.Run();
     result.Points = std::move(finder.Points);
@@ -331,14 +362,40 @@ const char* PointKindName(TPointKind Kind) {
     return "";
 }
 
+TGridSamples SampleGrid(const TRealFunction& F, const TRealFunction& Slope, long double A,
+                        long double B, const TScanSettings& Settings) {
+    TGridSamples grid;
+    grid.A = A;
+    grid.B = B;
+    grid.Cells = std::max(Settings.Cells, 1);
+    if (!(A < B) || !std::isfinite(B - A)) return grid;
+    const long double step = (B - A) / grid.Cells;
+    grid.Points.reserve(static_cast<size_t>(grid.Cells) + 1);
+    for (int i = 0; i <= grid.Cells; ++i) {
+        const TSample s = SampleAt(F, Slope, ScanGridPoint(A, B, grid.Cells, i), step);
+        TGridSamples::TPoint p;
+        if (s.HasF) p.Value = s.F;
+        if (s.HasD) p.Slope = s.D;
+        p.Estimated = s.Estimated;
+        grid.Points.push_back(p);
+    }
+    return grid;
+}
+
 TAnalysis AnalyseFunction(const TRealFunction& F, const TRealFunction& Slope, long double A,
-                          long double B, const TScanSettings& Settings) {
-    return Analyse(F, Slope, A, B, Settings, false);
+                          long double B, const TScanSettings& Settings, const TGridSamples* Grid) {
+    TGridSource source;
+    if (Fits(Grid, A, B, Settings))
+        source = [Grid](int i, long double x) {
+            return FromGrid(Grid->Points[static_cast<size_t>(i)], x);
+        };
+    return Analyse(F, Slope, A, B, Settings, false, source);
 }
 
 TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlope,
                                const TRealFunction& G, const TRealFunction& GSlope, long double A,
-                               long double B, const TScanSettings& Settings) {
+                               long double B, const TScanSettings& Settings,
+                               const TGridSamples* FGrid, const TGridSamples* GGrid) {
     const TRealFunction difference = [&](long double x) -> std::optional<long double> {
         const auto f = F(x);
         if (!f) return std::nullopt;
@@ -355,7 +412,22 @@ TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlo
             if (!g) return std::nullopt;
             return *f - *g;
         };
-    TAnalysis meeting = Analyse(difference, slope, A, B, Settings, true);
+    TGridSource source;
+    if (Fits(FGrid, A, B, Settings) && Fits(GGrid, A, B, Settings))
+        source = [FGrid, GGrid](int i, long double x) {
+            const TSample f = FromGrid(FGrid->Points[static_cast<size_t>(i)], x);
+            const TSample g = FromGrid(GGrid->Points[static_cast<size_t>(i)], x);
+            TSample s;
+            s.X = x;
+            if (!f.HasF || !g.HasF) return s;
+            s.F = f.F - g.F;
+            s.HasF = true;
+            s.HasD = f.HasD && g.HasD;
+            s.D = f.D - g.D;
+            s.Estimated = f.Estimated || g.Estimated;
+            return s;
+        };
+    TAnalysis meeting = Analyse(difference, slope, A, B, Settings, true, source);
     TAnalysis result;
     result.Unresolved = std::move(meeting.Unresolved);
     for (const TSpecialPoint& p : meeting.Points) {

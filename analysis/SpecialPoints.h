@@ -4,6 +4,7 @@
 
 #include "analysis/Refine.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,22 @@ struct TScanSettings {
 // Callers that keep values at these points may hand them out again without evaluating.
 long double ScanGridPoint(long double A, long double B, int Cells, int I);
 
+// A function's values and slopes at the base grid's points, taken once and handed to several
+// analyses with the same interval and settings: the intersections of one function with many
+// others then cost no new evaluations there. A slope is the symbolic one where known, else a
+// difference quotient (Estimated).
+struct TGridSamples {
+    struct TPoint {
+        std::optional<long double> Value, Slope;
+        bool Estimated = false;
+    };
+    long double A = 0, B = 0;
+    int Cells = 0;
+    std::vector<TPoint> Points; // Cells + 1
+};
+TGridSamples SampleGrid(const TRealFunction& F, const TRealFunction& Slope, long double A,
+                        long double B, const TScanSettings& Settings = {});
+
 struct TAnalysis {
     std::vector<TSpecialPoint> Points; // ordered by X
     // Stretches where the function still changed faster than the finest halving could follow
@@ -45,10 +62,14 @@ struct TAnalysis {
 // derivative where known (empty, or undefined at a point, stands for "unknown": extrema are then
 // bracketed on F's values). A point where F is undefined or where it changes sign without
 // passing zero (a pole, a jump) is never a root.
+// Grid, when given for the same A, B and cells, stands for F's and Slope's values on the grid.
 TAnalysis AnalyseFunction(const TRealFunction& F, const TRealFunction& Slope, long double A,
-                          long double B, const TScanSettings& Settings = {});
+                          long double B, const TScanSettings& Settings = {},
+                          const TGridSamples* Grid = nullptr);
 
 // The points of [A, B] where F and G meet, as intersections with Y = F(X); slopes as above.
 TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlope,
                                const TRealFunction& G, const TRealFunction& GSlope, long double A,
-                               long double B, const TScanSettings& Settings = {});
+                               long double B, const TScanSettings& Settings = {},
+                               const TGridSamples* FGrid = nullptr,
+                               const TGridSamples* GGrid = nullptr);

@@ -3,7 +3,6 @@
 #include "platform/core/NumberText.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -14,46 +13,11 @@ namespace {
 // Ends a search that a newer request superseded.
 struct TSearchCancelled {};
 
-// The values of one function on the scan's base grid, kept as they are first asked for: the
-// search for each pair's intersections asks for the same points again.
-class TGridMemo {
-public:
-    TGridMemo(long double A, long double B, int Cells)
-        : A(A), Scale(Cells / (B - A)), Values(static_cast<size_t>(Cells) + 1) {
-        for (int i = 0; i <= Cells; ++i)
-            Values[static_cast<size_t>(i)].X = ScanGridPoint(A, B, Cells, i);
-    }
-
-    template <class F> std::optional<long double> operator()(long double X, F&& Evaluate) {
-        const long double t = (X - A) * Scale + 0.5L;
-        if (t >= 0 && t < static_cast<long double>(Values.size())) {
-            TEntry& e = Values[static_cast<size_t>(t)];
-            if (e.X == X) {
-                if (!e.Known) {
-                    e.Value = Evaluate(X);
-                    e.Known = true;
-                }
-                return e.Value;
-            }
-        }
-        return Evaluate(X);
-    }
-
-private:
-    struct TEntry {
-        long double X = 0; // the grid point
-        std::optional<long double> Value;
-        bool Known = false;
-    };
-    const long double A, Scale;
-    std::vector<TEntry> Values;
-};
-
 struct TBuiltCurve {
     std::unique_ptr<TFormulaFunction> Function;
-    std::unique_ptr<TGridMemo> ValueMemo, SlopeMemo;
     TColor Color = 0;
     TRealFunction Value, Slope;
+    TGridSamples Grid; // shared by the curve's own search and every pair it is in
 };
 
 // Wraps F so that every evaluation first asks whether the search is still wanted.
@@ -90,36 +54,10 @@ std::vector<TMark> FindMarks(const TMarkRequest& Request, const std::function<bo
             }
             TFormulaFunction& f = *built.Function;
             built.Color = c.Color;
-            built.ValueMemo = std::make_unique<TGridMemo>(a, b, settings.Cells);
-            TGridMemo& values = *built.ValueMemo;
-            built.Value = Checked(
-                [&f, &values](long double x) {
-                    return values(x, [&f](long double y) { return f.Value(y); });
-                },
-                Cancelled);
-            built.SlopeMemo = std::make_unique<TGridMemo>(a, b, settings.Cells);
-            TGridMemo& slopes = *built.SlopeMemo;
-            if (f.HasDerivative()) {
-                built.Slope = Checked(
-                    [&f, &slopes](long double x) {
-                        return slopes(x, [&f](long double y) { return f.Slope(y); });
-                    },
-                    Cancelled);
-            } else {
-                // Without a derivative (abs) a central difference at a ten-thousandth of a cell,
-                // kept like the values, so that every pair with this curve shares it.
-                const long double h = (b - a) / settings.Cells * 1e-4L;
-                built.Slope = Checked(
-                    [&f, &slopes, h](long double x) {
-                        return slopes(x, [&f, h](long double y) -> std::optional<long double> {
-                            const long double step = std::max(h, 64 * LDBL_EPSILON * std::fabs(y));
-                            const auto l = f.Value(y - step), r = f.Value(y + step);
-                            if (!l || !r) return std::nullopt;
-                            return (*r - *l) / (2 * step);
-                        });
-                    },
-                    Cancelled);
-            }
+            built.Value = Checked([&f](long double x) { return f.Value(x); }, Cancelled);
+            if (f.HasDerivative())
+                built.Slope = Checked([&f](long double x) { return f.Slope(x); }, Cancelled);
+            built.Grid = SampleGrid(built.Value, built.Slope, a, b, settings);
             curves.push_back(std::move(built));
         }
         const auto keep = [&](const TAnalysis& found, TColor color) {
@@ -128,11 +66,12 @@ std::vector<TMark> FindMarks(const TMarkRequest& Request, const std::function<bo
                     marks.push_back(TMark{p.Kind, p.X, p.Y, color});
         };
         for (const TBuiltCurve& c : curves)
-            keep(AnalyseFunction(c.Value, c.Slope, a, b, settings), c.Color);
+            keep(AnalyseFunction(c.Value, c.Slope, a, b, settings, &c.Grid), c.Color);
         for (size_t i = 0; i < curves.size(); ++i)
             for (size_t j = i + 1; j < curves.size(); ++j)
                 keep(AnalyseIntersections(curves[i].Value, curves[i].Slope, curves[j].Value,
-                                          curves[j].Slope, a, b, settings),
+                                          curves[j].Slope, a, b, settings, &curves[i].Grid,
+                                          &curves[j].Grid),
                      curves[i].Color);
     } catch (const TSearchCancelled&) {
         return {};

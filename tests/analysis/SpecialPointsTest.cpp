@@ -133,6 +133,18 @@ TEST(Intersections, SineMeetsCosine) {
     ExpectPoints(result.Points,
                  {{K::Intersection, Pi / 4, Sqrt2 / 2}, {K::Intersection, 5 * Pi / 4, -Sqrt2 / 2}},
                  1e-17L);
+    // Grid samples taken once give the same points, for the function and for the meeting.
+    const TGridSamples fGrid = SampleGrid(fv, fs, 0, 4), gGrid = SampleGrid(gv, {}, 0, 4);
+    const auto same = [](const TAnalysis& p, const TAnalysis& q) {
+        ASSERT_EQ(p.Points.size(), q.Points.size());
+        for (size_t i = 0; i < p.Points.size(); ++i) {
+            EXPECT_EQ(p.Points[i].Kind, q.Points[i].Kind);
+            EXPECT_EQ(p.Points[i].X, q.Points[i].X);
+        }
+    };
+    same(AnalyseFunction(fv, fs, 0, 4, {}, &fGrid), AnalyseFunction(fv, fs, 0, 4));
+    same(AnalyseIntersections(fv, fs, gv, {}, 0, 4, {}, &fGrid, &gGrid),
+         AnalyseIntersections(fv, fs, gv, {}, 0, 4));
     // A tangent meeting counts too, and poles of one of them do not.
     TFormulaFunction p("x^2", {}), q("2*x-1", {}), t("tg(x)", {});
     const TRealFunction pv = [&](long double x) { return p.Value(x); };
