@@ -82,16 +82,22 @@ void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot) {
         m.Marks.clear();
         m.Shown.reset();
         if (m.Milliseconds <= FrameMilliseconds && !m.Requested) {
+            // Here while it takes at most a frame; a longer search is given up and handed on.
             QElapsedTimer timer;
             timer.start();
             try {
-                m.Marks = FindMarks(request, {});
+                const auto found =
+                    FindMarks(request, [&timer] { return timer.elapsed() > FrameMilliseconds; });
+                if (found) {
+                    m.Marks = *found;
+                    m.Shown = request;
+                }
             } catch (const std::exception&) {
-                m.Marks.clear(); // out of memory: the picture goes without marks
+                m.Shown = request; // out of memory: the picture goes without marks
             }
             m.Milliseconds = static_cast<int>(timer.elapsed());
-            m.Shown = std::move(request);
-        } else if (!(m.Requested && *m.Requested == request)) {
+        }
+        if (!m.Shown && !(m.Requested && *m.Requested == request)) {
             if (!m.Worker)
                 m.Worker = std::make_unique<TMarkWorker>(
                     MakeQueuedPost(*this),

@@ -35,7 +35,8 @@ std::string Number(long double V, char Separator) {
 
 } // namespace
 
-std::vector<TMark> FindMarks(const TMarkRequest& Request, const std::function<bool()>& Cancelled) {
+std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
+                                            const std::function<bool()>& Cancelled) {
     std::vector<TMark> marks;
     try {
         TScanSettings settings;
@@ -74,7 +75,7 @@ std::vector<TMark> FindMarks(const TMarkRequest& Request, const std::function<bo
                                           &curves[j].Grid),
                      curves[i].Color);
     } catch (const TSearchCancelled&) {
-        return {};
+        return std::nullopt;
     }
     std::stable_sort(marks.begin(), marks.end(),
                      [](const TMark& p, const TMark& q) { return p.X < q.X; });
@@ -177,7 +178,7 @@ void TMarkWorker::Execute() {
         std::vector<TMark> marks;
         const auto start = std::chrono::steady_clock::now();
         try {
-            marks = FindMarks(request, cancelled);
+            if (auto found = FindMarks(request, cancelled)) marks = std::move(*found);
         } catch (const std::exception&) {
             marks.clear(); // out of memory: no marks rather than a dead thread
         }

@@ -44,8 +44,9 @@ struct TMark {
 
 // Roots and extrema of every curve and the intersections of every pair, inside the x range,
 // ordered by x. Poles and jumps are not marked. A curve whose formula does not build is left
-// out. Cancelled is asked now and then: once it says true the search stops and gives nothing.
-std::vector<TMark> FindMarks(const TMarkRequest& Request, const std::function<bool()>& Cancelled);
+// out. Cancelled is asked now and then: once it says true the search stops and gives none.
+std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
+                                            const std::function<bool()>& Cancelled);
 
 // Draws each mark whose pixel lies in Plot: roots and intersections as rings of radius 3,
 // extrema as squares of 7 × 7 pixels, in the mark's colour. ToPixel maps world to pixel.

@@ -16,9 +16,18 @@ namespace {
 constexpr long double Pi = std::numbers::pi_v<long double>;
 constexpr TColor Red = 0x0000FF;
 
+// The picture, with the marks in it even where a loaded machine made their search slower than
+// a frame and it went to the worker.
 QImage Picture(TGraph& Graph) {
     Graph.Redraw();
     Graph.Render();
+    if (Graph.SpecialPointsPending()) {
+        QElapsedTimer timer;
+        timer.start();
+        while (Graph.SpecialPointsPending() && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        Graph.Render();
+    }
     return Graph.Buffer().copy();
 }
 
@@ -234,31 +243,37 @@ TEST(Marks, FollowTheSeriesAndTheView) {
     EXPECT_TRUE(ringAt(0.5L, 4.5L));
 }
 
-// A search slower than a frame goes to the worker: the picture comes without marks at once and
-// with them when the worker is done.
+// A search slower than a frame is given up after a frame and goes to the worker: the picture
+// comes without marks at once and with them when the worker is done; later searches go to the
+// worker straight away.
 TEST(Marks, SlowSearchesRunOffTheUserInterfaceThread) {
     auto graph = GraphOf("sin(x)");
     for (int k = 2; k <= 9; ++k)
         AddFunction(*graph, "sin(" + std::to_string(k) + "*x)/" + std::to_string(k), Red);
+    const auto waitForMarks = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (graph->SpecialPointsPending() && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !graph->SpecialPointsPending();
+    };
     graph->SetShowSpecialPoints(true);
-    graph->Render(); // the first search runs here, and is slow
-    EXPECT_FALSE(graph->SpecialPointsPending());
-    const QImage before = graph->Buffer().copy();
+    QElapsedTimer frame;
+    frame.start();
+    graph->Render(); // gives the search up after a frame and hands it on
+    EXPECT_LT(frame.elapsed(), 1000);
+    ASSERT_TRUE(graph->SpecialPointsPending());
+    ASSERT_TRUE(waitForMarks());
     graph->SetView(MakeViewRect(-9, -10, 11, 10));
     graph->Render();
     ASSERT_TRUE(graph->SpecialPointsPending());
     const QImage withoutMarks = graph->Buffer().copy();
-    QElapsedTimer timer;
-    timer.start();
-    while (graph->SpecialPointsPending() && timer.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(graph->SpecialPointsPending());
+    ASSERT_TRUE(waitForMarks());
     graph->Render();
     EXPECT_NE(graph->Buffer(), withoutMarks);
     graph->SetShowSpecialPoints(false);
     graph->Render();
     EXPECT_EQ(graph->Buffer(), withoutMarks);
-    (void)before;
 }
 
 } // namespace

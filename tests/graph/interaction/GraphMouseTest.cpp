@@ -553,6 +553,12 @@ TEST_F(GraphMouseTest, StripNamesTheMarkUnderTheCursor) {
     Graph->SetView(MakeViewRect(-3, -3, 3, 3));
     Graph->SetShowSpecialPoints(true);
     Graph->Paint();
+    // On a loaded machine the search may have gone to the worker.
+    QElapsedTimer timer;
+    timer.start();
+    while (Graph->SpecialPointsPending() && timer.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    Graph->Paint();
     const QPoint minimum = Graph->WorldToPixel(1, -2);
     Hover(minimum + QPoint(2, -1));
     ASSERT_TRUE(Graph->MouseOverlay().StripShown());
