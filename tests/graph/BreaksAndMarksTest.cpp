@@ -2,7 +2,11 @@
 // marks of special points; both off by default and then without effect on the picture.
 #include "tests/graph/GraphTestSupport.h"
 
+#include "graph/QueuedPost.h"
+#include "graph/SpecialMarks.h"
+
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -274,6 +278,42 @@ TEST(Marks, SlowSearchesRunOffTheUserInterfaceThread) {
     graph->SetShowSpecialPoints(false);
     graph->Render();
     EXPECT_EQ(graph->Buffer(), withoutMarks);
+}
+
+// A newer request supersedes the one running: only its marks are handed over.
+TEST(MarkWorker, ANewerRequestSupersedesTheRunningOne) {
+    TestApp();
+    QObject context;
+    std::vector<TMarkRequest> done;
+    TMarkRequest heavy;
+    for (int k = 1; k <= 30; ++k)
+        heavy.Curves.push_back(TMarkCurve{"SIN(" + std::to_string(k) + "*X)", Red});
+    heavy.XMin = -100;
+    heavy.XMax = 100;
+    heavy.Cells = 20000;
+    TMarkRequest light;
+    light.Curves.push_back(TMarkCurve{"X^2-4", Red});
+    light.XMin = -10;
+    light.XMax = 10;
+    std::vector<TMark> lightMarks;
+    {
+        TMarkWorker worker(MakeQueuedPost(context),
+                           [&](const TMarkRequest& Request, std::vector<TMark> Marks, int) {
+                               done.push_back(Request);
+                               if (Request == light) lightMarks = std::move(Marks);
+                           });
+        worker.Request(heavy);
+        QThread::msleep(20); // the heavy search is under way
+        worker.Request(light);
+        QElapsedTimer timer;
+        timer.start();
+        while ((worker.Busy() || done.empty()) && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0] == light);
+    ASSERT_EQ(lightMarks.size(), 3u); // roots ±2 and the minimum
+    EXPECT_EQ(lightMarks[1].Kind, TPointKind::Minimum);
 }
 
 } // namespace
