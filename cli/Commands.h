@@ -19,6 +19,7 @@ int RunDerive(const Arguments& args);
 int RunTangent(const Arguments& args);
 int RunSimplify(const Arguments& args);
 int RunRender(const Arguments& args, int argc, char** argv);
+int RunAnalyze(const Arguments& args);
 
 // Prints "curvana-cli: " + message and the usage line of the command to standard error;
 // returns ExitUsage.

@@ -20,7 +20,7 @@ namespace {
 
 const char* const RenderUsage =
     "curvana-cli render LIST.ini -o OUT [--size WxH] [--view XMIN,YMIN,XMAX,YMAX]\n"
-    "       [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C]";
+    "       [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C] [--breaks]";
 
 // Pictures larger than this on either side are refused rather than allocated.
 constexpr int MaxPictureSide = 16384;
@@ -33,6 +33,7 @@ struct RenderOptions {
     TViewRect View = MakeViewRect(-10, -10, 10, 10);
     int Kind = -1; // from the extension when not given
     bool NoCoords = false;
+    bool Breaks = false; // curves not joined across poles and jumps
     char Separator = 0;
 };
 
@@ -93,6 +94,8 @@ std::string ReadOptions(const Arguments& args, RenderOptions& options) {
                 return "--format needs bmp, jpg, gif or png";
         } else if (arg == "--no-coords") {
             options.NoCoords = true;
+        } else if (arg == "--breaks") {
+            options.Breaks = true;
         } else if (arg == "--decimal-separator") {
             if (!hasValue || args[i + 1].size() != 1)
                 return "--decimal-separator needs one character";
@@ -143,6 +146,7 @@ int RunRender(const Arguments& args, int argc, char** argv) {
         return Failure(options.List + ": " + error.Message);
     }
     graph.SetShowCoords(!options.NoCoords);
+    graph.SetShowBreaks(options.Breaks);
     graph.resize(options.Width, options.Height);
     graph.SetView(options.View);
     try {

@@ -19,8 +19,10 @@ const char* const HelpText =
     "  simplify TEXT [--decimal-separator C]\n"
     "      print the simplified sum\n"
     "  render LIST.ini -o OUT [--size WxH] [--view XMIN,YMIN,XMAX,YMAX]\n"
-    "         [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C]\n"
+    "         [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C] [--breaks]\n"
     "      draw a function list into a picture file\n"
+    "  analyze FORMULA --from A --to B [--with FORMULA2] [--set NAME=VALUE]...\n"
+    "      print roots, extrema, poles, jumps and intersections over [A, B]\n"
     "\n"
     "exit status: 0 done, 2 bad formula or file, 3 every value undefined, 64 usage\n";
 
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
         return RunSimplify(args);
     if (std::strcmp(command, "render") == 0)
         return RunRender(args, argc, argv);
+    if (std::strcmp(command, "analyze") == 0)
+        return RunAnalyze(args);
     std::fprintf(stderr, "curvana-cli: unknown command '%s'\n\n%s", command, HelpText);
     return ExitUsage;
 }

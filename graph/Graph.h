@@ -16,9 +16,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class TCanvas;
 struct TCoordsStrip;
+struct TGraphMarks;
+struct TMark;
+struct TMarkRequest;
 class TGHintForm;
 class TGraphOverlay;
 class TGraphListBinding;
@@ -76,6 +81,18 @@ public:
     void SetNumbVert(bool Value);
     int ZoomTime() const { return FZoomTime; }
     void SetZoomTime(int Value) { FZoomTime = Value; } // plain, milliseconds
+    bool ShowBreaks() const { return FShowBreaks; }
+    // Curves are not joined across poles and jumps, and run on to the edges of their domains
+    // (DrawFunctionLine's Breaks); off by default, and then the picture is as without it.
+    void SetShowBreaks(bool Value); // notifying
+    bool ShowSpecialPoints() const { return FShowSpecialPoints; }
+    // Marks the roots, extrema and intersections of the visible functions inside the view,
+    // drawn after the curves; the strip names the mark under the cursor. Searched again when
+    // the view, a formula or a parameter changed: on this thread while a search takes at most
+    // a frame, else on a worker, whose result is drawn when it comes. Off by default.
+    void SetShowSpecialPoints(bool Value); // notifying
+    // Whether a search for the marks runs on the worker.
+    bool SpecialPointsPending() const;
 
     TNotify OnChange;    // a notifying property or the series changed
     TNotify OnVisChange; // the view was set, panned or zoomed
@@ -202,6 +219,12 @@ private:
     void DrawCoords();
     void ClearCoords();
     void UpdateHint();
+    // Special points (GraphMarks.cpp)
+    void DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot);
+    TMarkRequest MarkRequest() const;
+    void MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds);
+    // The strip's text of the mark at a pixel, when one is drawn there.
+    std::optional<std::string> MarkTextAt(QPoint Pixel) const;
     // The capture of the function hint: moves update it, any button ends it.
     void HintCaptureMove(QPoint Position);
     void EndHint();
@@ -214,6 +237,8 @@ private:
     TMouseAction FMouseZoom = maRight;
     TMouseAction FMouseFuncHint = maShift;
     int FZoomTime = 200;
+    bool FShowBreaks = false;
+    bool FShowSpecialPoints = false;
 
     // View and picture state
     TViewRect FView = MakeViewRect(-10, -10, 10, 10);
@@ -241,6 +266,10 @@ private:
     std::unique_ptr<TTreeParser> FParserY;
     QImage WarningBitmap;
     std::unique_ptr<TSeries> FSeries;
+    struct TGraphMarksDeleter {
+        void operator()(TGraphMarks* Marks) const;
+    };
+    std::unique_ptr<TGraphMarks, TGraphMarksDeleter> FMarks; // made with the first marks
     // Declared last, so it is destroyed first: the running animation stops before anything it
     // could reach goes away.
     std::unique_ptr<TZoomThread> ZoomThread;

@@ -52,6 +52,8 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
     Strip.Picture = FBuffer.cacheKey();
     Strip.HasFunction = false;
     Strip.Name.clear();
+    Strip.Mark.clear();
+    if (const auto mark = MarkTextAt(Strip.Pixel)) Strip.Mark = QString::fromStdString(*mark);
     const QPoint mouse = MousePos;
     MousePos = Strip.Pixel;
     const int found = FuncUnderCursor();

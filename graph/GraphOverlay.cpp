@@ -95,16 +95,12 @@ void TGraphOverlay::paintEvent(QPaintEvent*) {
         canvas.FillRect(MakeRect(17, H - 17, W - 2, H - 2));
         // Texts stand right-aligned in their boxes, centred in the strip's height.
         const int textTop = H - 17 + (15 - canvas.TextHeight(FStrip.Coords)) / 2;
-        canvas.TextRect(MakeRect(W - 252, H - 17, W - 2, H - 2),
-                        W - 2 - canvas.TextWidth(FStrip.Coords), textTop, FStrip.Coords);
-        canvas.MoveTo(W - 251, H - 17);
-        canvas.LineTo(W - 251, H - 2);
-        if (FStrip.HasFunction) {
-            const int n = canvas.TextWidth(FStrip.Name);
-            canvas.TextRect(MakeRect(W - 483, H - 17, W - 253, H - 2), W - 253 - n, textTop,
-                            FStrip.Name);
-            canvas.SetBrushColor(FStrip.Color);
-            canvas.Rectangle(MakeRect(W - 267 - n, H - 15, W - 256 - n, H - 4));
+        if (!FStrip.Mark.isEmpty()) {
+            // A marked point's text takes both boxes.
+            canvas.TextRect(MakeRect(W - 483, H - 17, W - 2, H - 2),
+                            W - 2 - canvas.TextWidth(FStrip.Mark), textTop, FStrip.Mark);
+        } else {
+            DrawCoordsAndName(canvas, W, H, textTop);
         }
     }
     if (FSelectionShown) {
@@ -113,5 +109,19 @@ void TGraphOverlay::paintEvent(QPaintEvent*) {
         canvas.SetPenMode(pmNot);
         canvas.SetBrushStyle(bsClear);
         canvas.Rectangle(FFrame);
+    }
+}
+
+void TGraphOverlay::DrawCoordsAndName(TCanvas& canvas, int W, int H, int textTop) {
+    canvas.TextRect(MakeRect(W - 252, H - 17, W - 2, H - 2),
+                    W - 2 - canvas.TextWidth(FStrip.Coords), textTop, FStrip.Coords);
+    canvas.MoveTo(W - 251, H - 17);
+    canvas.LineTo(W - 251, H - 2);
+    if (FStrip.HasFunction) {
+        const int n = canvas.TextWidth(FStrip.Name);
+        canvas.TextRect(MakeRect(W - 483, H - 17, W - 253, H - 2), W - 253 - n, textTop,
+                        FStrip.Name);
+        canvas.SetBrushColor(FStrip.Color);
+        canvas.Rectangle(MakeRect(W - 267 - n, H - 15, W - 256 - n, H - 4));
     }
 }

@@ -6,6 +6,8 @@
 #include "graph/model/Color.h"
 #include "platform/qt/PixelRect.h"
 
+class TCanvas;
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -17,6 +19,7 @@ struct TCoordsStrip {
     bool HasFunction = false; // a function lies under the cursor
     QString Name;             // its name, already cut to the strip's length
     TColor Color = clBlack;   // its colour
+    QString Mark;             // the special point marked under the cursor, or empty
     TColor Background = clFormBg;
     QPoint Pixel;       // where on the graph the texts were read
     qint64 Picture = 0; // the cache key of the graph's picture they were read from
@@ -50,6 +53,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The coordinates, the separator and the function's name and swatch.
+    void DrawCoordsAndName(TCanvas& canvas, int W, int H, int textTop);
     void UpdateFrame();
     void UpdateStrip();
 

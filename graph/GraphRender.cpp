@@ -130,10 +130,12 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         }
         if (!extents) continue;
         if (F.Parametric())
-            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color());
+            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color(),
+                                FShowBreaks);
         else
-            DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color());
+            DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FShowBreaks);
     }
+    if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
 
     if (FFormulaError && Look.ShowCoords) Canvas.Draw(4, H - 16, WarningBitmap, clWhite);
 }

@@ -11,6 +11,7 @@ packages=(
   libmuparser-dev libginac-dev
   locales xvfb xauth xdotool imagemagick fonts-dejavu-core python3-xlib
   libxcb1-dev libxcb-keysyms1-dev qt6-svg-dev desktop-file-utils
+  python3-mpmath
 )
 
 missing=()

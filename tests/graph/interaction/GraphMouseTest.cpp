@@ -544,6 +544,48 @@ TEST_F(GraphMouseTest, WheelZoomsAboutThePointUnderTheCursor) {
     EXPECT_NEAR(double(Graph->PixelToWorldX(p.x())), double(x), 1e-12);
 }
 
+// With the marks of special points on, the strip names the mark under the resting cursor with
+// its exact coordinates, and the coordinates again a few pixels away.
+TEST_F(GraphMouseTest, StripNamesTheMarkUnderTheCursor) {
+    const char sep = DecimalSeparator();
+    TFunction& f = Graph->Series().Add();
+    f.SetFormula(0, "x^3-3*x");
+    Graph->SetView(MakeViewRect(-3, -3, 3, 3));
+    Graph->SetShowSpecialPoints(true);
+    Graph->Paint();
+    // On a loaded machine the search may have gone to the worker.
+    QElapsedTimer timer;
+    timer.start();
+    while (Graph->SpecialPointsPending() && timer.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    Graph->Paint();
+    const QPoint minimum = Graph->WorldToPixel(1, -2);
+    Hover(minimum + QPoint(2, -1));
+    ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Mark.toStdString(), "минимум (1; -2)");
+    Hover(Graph->WorldToPixel(std::sqrt(3.0L), 0));
+    EXPECT_EQ(Graph->MouseOverlay().Strip().Mark.toStdString(),
+              std::string("корень x=1") + sep + "73205080756888");
+    // The text stands in the strip, over the coordinates' place.
+    const QImage shown = Graph->grab().toImage();
+    bool text = false;
+    for (int x = 600 - 60; x < 600 - 2; ++x)
+        for (int y = 400 - 17; y < 400 - 2; ++y)
+            text = text || qGray(shown.pixel(x, y)) < 100;
+    EXPECT_TRUE(text);
+    Hover(minimum + QPoint(6, 0));
+    EXPECT_TRUE(Graph->MouseOverlay().Strip().Mark.isEmpty());
+    EXPECT_EQ(
+        Graph->MouseOverlay().Strip().Coords.toStdString(),
+        CoordsText(Graph->PixelToWorldX(minimum.x() + 6), Graph->PixelToWorldY(minimum.y()), sep));
+    // Switched off, the marks go and so does their text.
+    Hover(minimum);
+    ASSERT_FALSE(Graph->MouseOverlay().Strip().Mark.isEmpty());
+    Graph->SetShowSpecialPoints(false);
+    Graph->Paint();
+    EXPECT_TRUE(Graph->MouseOverlay().Strip().Mark.isEmpty());
+}
+
 // At the limits of the view's size a wheel notch zooms as far as the limit allows about the
 // cursor, and at the limit does nothing at all.
 TEST_F(GraphMouseTest, WheelAtTheSizeLimitsKeepsThePointUnderTheCursor) {

@@ -1,0 +1,207 @@
+#include "graph/SpecialMarks.h"
+
+#include "platform/core/NumberText.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Ends a search that a newer request superseded.
+struct TSearchCancelled {};
+
+struct TBuiltCurve {
+    std::unique_ptr<TFormulaFunction> Function;
+    TColor Color = 0;
+    TRealFunction Value, Slope;
+    TGridSamples Grid; // shared by the curve's own search and every pair it is in
+};
+
+// Wraps F so that every evaluation first asks whether the search is still wanted.
+TRealFunction Checked(std::function<std::optional<long double>(long double)> F,
+                      const std::function<bool()>& Cancelled) {
+    return [F = std::move(F), &Cancelled, count = 0](long double x) mutable {
+        if ((++count & 255) == 0 && Cancelled && Cancelled()) throw TSearchCancelled();
+        return F(x);
+    };
+}
+
+std::string Number(long double V, char Separator) {
+    return FormatGeneral(V, 15, Separator);
+}
+
+} // namespace
+
+std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
+                                            const std::function<bool()>& Cancelled) {
+    std::vector<TMark> marks;
+    try {
+        TScanSettings settings;
+        settings.Cells = std::max(Request.Cells, 1);
+        settings.MaxDepth = 8;
+        settings.ExtraEvaluations = 20 * static_cast<long long>(settings.Cells);
+        const long double a = Request.XMin, b = Request.XMax;
+        std::vector<TBuiltCurve> curves;
+        for (const TMarkCurve& c : Request.Curves) {
+            TBuiltCurve built;
+            try {
+                built.Function = std::make_unique<TFormulaFunction>(c.Prepared, Request.Parameters,
+                                                                    TFormulaText::Prepared);
+            } catch (const std::exception&) {
+                continue;
+            }
+            TFormulaFunction& f = *built.Function;
+            built.Color = c.Color;
+            built.Value = Checked([&f](long double x) { return f.Value(x); }, Cancelled);
+            if (f.HasDerivative())
+                built.Slope = Checked([&f](long double x) { return f.Slope(x); }, Cancelled);
+            built.Grid = SampleGrid(built.Value, built.Slope, a, b, settings);
+            curves.push_back(std::move(built));
+        }
+        const auto keep = [&](const TAnalysis& found, TColor color) {
+            for (const TSpecialPoint& p : found.Points)
+                if (p.Kind != TPointKind::Pole && p.Kind != TPointKind::Jump)
+                    marks.push_back(TMark{p.Kind, p.X, p.Y, color});
+        };
+        for (const TBuiltCurve& c : curves)
+            keep(AnalyseFunction(c.Value, c.Slope, a, b, settings, &c.Grid), c.Color);
+        for (size_t i = 0; i < curves.size(); ++i)
+            for (size_t j = i + 1; j < curves.size(); ++j)
+                keep(AnalyseIntersections(curves[i].Value, curves[i].Slope, curves[j].Value,
+                                          curves[j].Slope, a, b, settings, &curves[i].Grid,
+                                          &curves[j].Grid),
+                     curves[i].Color);
+    } catch (const TSearchCancelled&) {
+        return std::nullopt;
+    }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const TMark& p, const TMark& q) { return p.X < q.X; });
+    return marks;
+}
+
+void DrawMarks(TCanvas& Canvas, const TRect& Plot, const std::vector<TMark>& Marks,
+               const std::function<QPoint(long double X, long double Y)>& ToPixel) {
+    // A ring of radius 3 around the point, and the frame of a 7 × 7 square.
+    static const int Ring[][2] = {{3, 0},  {-3, 0},  {0, 3},  {0, -3}, {3, 1},  {3, -1},
+                                  {-3, 1}, {-3, -1}, {1, 3},  {-1, 3}, {1, -3}, {-1, -3},
+                                  {2, 2},  {2, -2},  {-2, 2}, {-2, -2}};
+    Canvas.SetClipRect(MakeRect(Plot.Left, Plot.Top, Plot.Right + 1, Plot.Bottom + 1));
+    for (const TMark& m : Marks) {
+        const QPoint p = ToPixel(m.X, m.Y);
+        if (p.x() < Plot.Left || p.x() > Plot.Right || p.y() < Plot.Top || p.y() > Plot.Bottom)
+            continue;
+        if (m.Kind == TPointKind::Minimum || m.Kind == TPointKind::Maximum) {
+            for (int d = -3; d <= 3; ++d) {
+                Canvas.SetPixel(p.x() + d, p.y() - 3, m.Color);
+                Canvas.SetPixel(p.x() + d, p.y() + 3, m.Color);
+                Canvas.SetPixel(p.x() - 3, p.y() + d, m.Color);
+                Canvas.SetPixel(p.x() + 3, p.y() + d, m.Color);
+            }
+        } else {
+            for (const auto& o : Ring)
+                Canvas.SetPixel(p.x() + o[0], p.y() + o[1], m.Color);
+        }
+    }
+    Canvas.ClearClipRect();
+}
+
+std::string MarkText(const TMark& Mark, char Separator) {
+    const std::string point =
+        "(" + Number(Mark.X, Separator) + "; " + Number(Mark.Y, Separator) + ")";
+    switch (Mark.Kind) {
+    case TPointKind::Root:
+        return "корень x=" + Number(Mark.X, Separator);
+    case TPointKind::Minimum:
+        return "минимум " + point;
+    case TPointKind::Maximum:
+        return "максимум " + point;
+    case TPointKind::Intersection:
+        return "пересечение " + point;
+    case TPointKind::Pole:
+        return "полюс x=" + Number(Mark.X, Separator);
+    case TPointKind::Jump:
+        return "скачок x=" + Number(Mark.X, Separator);
+    }
+    return std::string();
+}
+
+TMarkWorker::TMarkWorker(TUiPost Post, TDone Done)
+    : Post(std::move(Post)), Shared(std::make_shared<TShared>()) {
+    Shared->Done = std::move(Done);
+    Worker = std::thread([this] { Execute(); });
+}
+
+TMarkWorker::~TMarkWorker() {
+    {
+        std::lock_guard<std::mutex> lock(Shared->Lock);
+        Shared->Stop = true;
+        Shared->Pending.reset();
+        Shared->Done = nullptr;
+        ++Shared->Generation;
+    }
+    Shared->Wake.notify_all();
+    Worker.join();
+}
+
+void TMarkWorker::Request(TMarkRequest Request) {
+    {
+        std::lock_guard<std::mutex> lock(Shared->Lock);
+        Shared->Pending = std::move(Request);
+        ++Shared->Generation;
+    }
+    Shared->Wake.notify_all();
+}
+
+bool TMarkWorker::Busy() const {
+    std::lock_guard<std::mutex> lock(Shared->Lock);
+    return Shared->Running || Shared->Pending.has_value();
+}
+
+void TMarkWorker::Execute() {
+    const std::shared_ptr<TShared> shared = Shared;
+    for (;;) {
+        TMarkRequest request;
+        unsigned generation;
+        {
+            std::unique_lock<std::mutex> lock(shared->Lock);
+            shared->Wake.wait(lock, [&] { return shared->Stop || shared->Pending.has_value(); });
+            if (shared->Stop) return;
+            request = std::move(*shared->Pending);
+            shared->Pending.reset();
+            generation = shared->Generation;
+            shared->Running = true;
+        }
+        const std::function<bool()> cancelled = [&] { return shared->Generation != generation; };
+        std::vector<TMark> marks;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            if (auto found = FindMarks(request, cancelled)) marks = std::move(*found);
+        } catch (const std::exception&) {
+            marks.clear(); // out of memory: no marks rather than a dead thread
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared->Lock);
+            shared->Running = false;
+            if (shared->Stop) return;
+            if (shared->Generation != generation) continue; // superseded
+        }
+        const int time = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+        Post([shared, request = std::move(request), marks = std::move(marks), time]() mutable {
+            TDone done;
+            {
+                std::lock_guard<std::mutex> lock(shared->Lock);
+                done = shared->Done;
+            }
+            try {
+                if (done) done(request, std::move(marks), time);
+            } catch (const std::exception&) {
+                // Out of memory taking the marks over: the picture keeps none.
+            }
+        });
+    }
+}

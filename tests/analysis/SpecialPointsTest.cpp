@@ -1,0 +1,200 @@
+// The special points of formulas with known answers: roots, touching zeros, extrema, poles and
+// jumps that are no roots, intersections, and what the scan admits it could not resolve.
+#include "analysis/SpecialPoints.h"
+#include "analysis/FormulaFunction.h"
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+constexpr long double Sqrt2 = std::numbers::sqrt2_v<long double>;
+constexpr long double InvSqrt3 = 1 / std::numbers::sqrt3_v<long double>;
+
+using K = TPointKind;
+
+struct Expected {
+    K Kind;
+    long double X;
+    long double Y;
+};
+
+struct Case {
+    const char* Formula;
+    long double A, B;
+    std::vector<Expected> Points;
+    long double Tolerance = 1e-17L; // relative to max(1, |x|), and the same for y
+    TParameterValues Parameters = {};
+};
+
+TAnalysis AnalyseFormula(const std::string& Formula, long double A, long double B,
+                         const TParameterValues& Parameters = {}) {
+    TFormulaFunction f(Formula, Parameters);
+    const TRealFunction value = [&](long double x) { return f.Value(x); };
+    TRealFunction slope;
+    if (f.HasDerivative()) slope = [&](long double x) { return f.Slope(x); };
+    return AnalyseFunction(value, slope, A, B);
+}
+
+std::string Describe(const std::vector<TSpecialPoint>& Points) {
+    std::ostringstream out;
+    out.precision(21);
+    for (const TSpecialPoint& p : Points)
+        out << PointKindName(p.Kind) << " " << p.X << " " << p.Y << "\n";
+    return out.str();
+}
+
+void ExpectPoints(const std::vector<TSpecialPoint>& Actual, const std::vector<Expected>& Wanted,
+                  long double Tolerance) {
+    ASSERT_EQ(Actual.size(), Wanted.size()) << Describe(Actual);
+    for (size_t i = 0; i < Wanted.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "point " << i << "\n" << Describe(Actual));
+        EXPECT_EQ(Actual[i].Kind, Wanted[i].Kind);
+        const long double dx = std::fabs(Actual[i].X - Wanted[i].X);
+        const long double dy = std::fabs(Actual[i].Y - Wanted[i].Y);
+        EXPECT_LE(double(dx), double(Tolerance * std::max(1.0L, std::fabs(Wanted[i].X))));
+        EXPECT_LE(double(dy), double(Tolerance * std::max(1.0L, std::fabs(Wanted[i].Y))));
+    }
+}
+
+std::vector<Expected> SineOnMinusTenToTen() {
+    std::vector<Expected> points;
+    for (int k = -3; k <= 3; ++k) {
+        points.push_back({K::Root, k * Pi, 0});
+        if (k < 3) {
+            const long double x = k * Pi + Pi / 2;
+            points.push_back({k % 2 == 0 ? K::Maximum : K::Minimum, x, k % 2 == 0 ? 1.0L : -1.0L});
+        }
+    }
+    return points;
+}
+
+class SpecialPointsTable : public testing::TestWithParam<Case> {};
+
+TEST_P(SpecialPointsTable, FindsExactlyTheKnownPoints) {
+    const Case& c = GetParam();
+    SCOPED_TRACE(c.Formula);
+    const TAnalysis result = AnalyseFormula(c.Formula, c.A, c.B, c.Parameters);
+    ExpectPoints(result.Points, c.Points, c.Tolerance);
+    EXPECT_TRUE(result.Unresolved.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, SpecialPointsTable,
+    testing::Values(
+        Case{"x^2-2", -3, 3, {{K::Root, -Sqrt2, 0}, {K::Minimum, 0, -2}, {K::Root, Sqrt2, 0}}},
+        Case{"x^3-x",
+             -2,
+             2.5L,
+             {{K::Root, -1, 0},
+              {K::Maximum, -InvSqrt3, 2 * InvSqrt3 / 3},
+              {K::Root, 0, 0},
+              {K::Minimum, InvSqrt3, -2 * InvSqrt3 / 3},
+              {K::Root, 1, 0}}},
+        Case{"sin(x)", -10, 10, SineOnMinusTenToTen()},
+        // Touching zeros: no sign change, found as a turn whose value is zero; 0 once on the
+        // grid and once between samples.
+        Case{"x^2", -1, 1, {{K::Root, 0, 0}, {K::Minimum, 0, 0}}},
+        Case{"x^2", -1, 2, {{K::Root, 0, 0}, {K::Minimum, 0, 0}}},
+        Case{"sin(x)^2", 2, 4, {{K::Root, Pi, 0}, {K::Minimum, Pi, 0}}},
+        // A pole changes sign without a zero: never a root.
+        Case{"tg(x)", 1, 2, {{K::Pole, Pi / 2, 0}}}, Case{"1/x", -1, 2, {{K::Pole, 0, 0}}, 1e-15L},
+        Case{"1/x", -1, 1, {}}, // 0 is a sample, where 1/x is undefined
+        Case{"1/(x^2-1)", -2, 2.5L, {{K::Pole, -1, 0}, {K::Maximum, 0, -1}, {K::Pole, 1, 0}}},
+        Case{"1/x^2", -1, 2, {}}, Case{"x/abs(x)", -1, 2, {{K::Jump, 0, 0}}, 1e-15L},
+        // Undefined left of zero; the root at 1 only.
+        Case{"ln(x)", -1, 3, {{K::Root, 1, 0}}},
+        // Two roots much closer than a cell: the halving finds them and the minimum between.
+        Case{"(x-1)*(x-1.0001)",
+             -10,
+             10,
+             {{K::Root, 1, 0}, {K::Minimum, 1.00005L, -2.5e-9L}, {K::Root, 1.0001L, 0}},
+             1e-16L},
+        // Without a derivative (abs) the turn is bracketed on the values: less precise.
+        Case{"abs(x-1)-1", -2, 3, {{K::Root, 0, 0}, {K::Minimum, 1, -1}, {K::Root, 2, 0}}, 1e-9L},
+        Case{"a*x-1", -1, 1, {{K::Root, 0.25L, 0}}, 1e-17L, {{"a", 4}}},
+        Case{"e^x-2", -1, 1, {{K::Root, std::log(2.0L), 0}}},
+        Case{"arctg(x)-1", -1, 3, {{K::Root, std::tan(1.0L), 0}}}));
+
+TEST(Intersections, SineMeetsCosine) {
+    TFormulaFunction f("sin(x)", {}), g("cos(x)", {});
+    const TRealFunction fv = [&](long double x) { return f.Value(x); };
+    const TRealFunction fs = [&](long double x) { return f.Slope(x); };
+    const TRealFunction gv = [&](long double x) { return g.Value(x); };
+    const TRealFunction gs = [&](long double x) { return g.Slope(x); };
+    const TAnalysis result = AnalyseIntersections(fv, fs, gv, gs, 0, 4);
+    ExpectPoints(result.Points,
+                 {{K::Intersection, Pi / 4, Sqrt2 / 2}, {K::Intersection, 5 * Pi / 4, -Sqrt2 / 2}},
+                 1e-17L);
+    // Grid samples taken once give the same points, for the function and for the meeting.
+    const TGridSamples fGrid = SampleGrid(fv, fs, 0, 4), gGrid = SampleGrid(gv, {}, 0, 4);
+    const auto same = [](const TAnalysis& p, const TAnalysis& q) {
+        ASSERT_EQ(p.Points.size(), q.Points.size());
+        for (size_t i = 0; i < p.Points.size(); ++i) {
+            EXPECT_EQ(p.Points[i].Kind, q.Points[i].Kind);
+            EXPECT_EQ(p.Points[i].X, q.Points[i].X);
+        }
+    };
+    same(AnalyseFunction(fv, fs, 0, 4, {}, &fGrid), AnalyseFunction(fv, fs, 0, 4));
+    same(AnalyseIntersections(fv, fs, gv, {}, 0, 4, {}, &fGrid, &gGrid),
+         AnalyseIntersections(fv, fs, gv, {}, 0, 4));
+    // A tangent meeting counts too, and poles of one of them do not.
+    TFormulaFunction p("x^2", {}), q("2*x-1", {}), t("tg(x)", {});
+    const TRealFunction pv = [&](long double x) { return p.Value(x); };
+    const TRealFunction qv = [&](long double x) { return q.Value(x); };
+    const TRealFunction tv = [&](long double x) { return t.Value(x); };
+    ExpectPoints(AnalyseIntersections(pv, {}, qv, {}, -3, 3).Points, {{K::Intersection, 1, 1}},
+                 1e-9L);
+    const TRealFunction zero = [](long double) { return std::optional<long double>(0); };
+    ExpectPoints(AnalyseIntersections(tv, {}, zero, {}, 1, 2).Points, {}, 0);
+}
+
+TEST(FormulaFunctions, BuildErrorsAndDerivatives) {
+    EXPECT_THROW(TFormulaFunction("x+", {}), Exception);
+    EXPECT_THROW(TFormulaFunction("", {}), Exception);
+    EXPECT_THROW(TFormulaFunction("sin(x", {}), Exception);
+    TFormulaFunction f("x^3", {});
+    ASSERT_TRUE(f.HasDerivative());
+    EXPECT_EQ(*f.Slope(2), 12);
+    EXPECT_FALSE(TFormulaFunction("abs(x)", {}).HasDerivative());
+    TFormulaFunction g("ln(x)", {});
+    EXPECT_FALSE(g.Value(-1).has_value());
+    EXPECT_FALSE(g.Value(0).has_value());
+}
+
+// Points one cell apart (the guarantee's limit): sin(5000πx) on a shifted [0, 1] has 5000 roots
+// at k/5000 and 5000 extrema halfway between, every one found.
+TEST(Scan, PointsOneCellApartAreAllFound) {
+    const TAnalysis result = AnalyseFormula("sin(5000*pi*x)", 3e-5L, 1.00003L, {{"pi", Pi}});
+    ASSERT_EQ(result.Points.size(), 10000u);
+    for (size_t i = 0; i < result.Points.size(); ++i) {
+        const TSpecialPoint& p = result.Points[i];
+        const long double x = (i + 1) / 10000.0L;
+        EXPECT_EQ(p.Kind, i % 2 == 1 ? K::Root : (i % 4 == 0 ? K::Maximum : K::Minimum)) << i;
+        EXPECT_NEAR(double(p.X), double(x), 1e-15) << i;
+    }
+    EXPECT_TRUE(result.Unresolved.empty());
+}
+
+// Oscillation beyond any resolution near 0 is said, not hidden; away from it the roots of
+// sin(1/x) at 1/(kπ) are found.
+TEST(Scan, UnresolvedOscillationIsReported) {
+    const TAnalysis result = AnalyseFormula("sin(1/x)", 1e-5L, 1);
+    ASSERT_FALSE(result.Unresolved.empty());
+    EXPECT_LT(double(result.Unresolved.back().second), 0.1);
+    std::vector<long double> roots;
+    for (const TSpecialPoint& p : result.Points)
+        if (p.Kind == K::Root && p.X > 0.1L) roots.push_back(p.X);
+    ASSERT_EQ(roots.size(), 3u) << Describe(result.Points);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(double(roots[3 - k]), double(1 / (k * Pi)), 1e-17);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The graph's two options over its curves: curves not joined across poles and jumps, and the
+// marks of special points; both off by default and then without effect on the picture.
+#include "tests/graph/GraphTestSupport.h"
+
+#include "graph/QueuedPost.h"
+#include "graph/SpecialMarks.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long double Pi = std::numbers::pi_v<long double>;
+constexpr TColor Red = 0x0000FF;
+
+// The picture, with the marks in it even where a loaded machine made their search slower than
+// a frame and it went to the worker.
+QImage Picture(TGraph& Graph) {
+    Graph.Redraw();
+    Graph.Render();
+    if (Graph.SpecialPointsPending()) {
+        QElapsedTimer timer;
+        timer.start();
+        while (Graph.SpecialPointsPending() && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        Graph.Render();
+    }
+    return Graph.Buffer().copy();
+}
+
+// A 600 × 360 plot showing (−10, 10) across, one function in red.
+std::unique_ptr<TGraph> GraphOf(const std::string& Formula) {
+    auto graph = MakeGraphWithPlot(600, 360);
+    AddFunction(*graph, Formula, Red);
+    graph->SetView(MakeViewRect(-10, -10, 10, 10));
+    graph->Render();
+    return graph;
+}
+
+// Red pixels in the column of world x, between the rows Margin inside the plot area's top and
+// bottom.
+int RedInColumn(TGraph& Graph, const QImage& Picture, long double X, int Margin) {
+    const int column = Graph.WorldToPixel(X, 0).x();
+    const TRect& plot = Graph.PlotRect();
+    int count = 0;
+    for (int y = plot.Top + Margin; y <= plot.Bottom - Margin; ++y)
+        count += Picture.pixel(column, y) == Rgb(Red);
+    return count;
+}
+
+TEST(Breaks, OffByDefaultAndContinuousCurvesStayTheSame) {
+    for (const char* formula : {"sin(x)", "x^3/50-x", "cos(3*x)*4", "arctg(x)*3", "x^2/4-5"}) {
+        SCOPED_TRACE(formula);
+        auto graph = GraphOf(formula);
+        EXPECT_FALSE(graph->ShowBreaks());
+        const QImage plain = Picture(*graph);
+        graph->SetShowBreaks(true);
+        EXPECT_EQ(Picture(*graph), plain);
+    }
+}
+
+// The vertical line through every pole, outside a pixel's margin at the plot area's edges where
+// the branches leave the picture, holds no pixel of the curve; without the option it does.
+TEST(Breaks, NoJoiningColumnAtPoles) {
+    struct Case {
+        const char* Formula;
+        std::vector<long double> Poles;
+    };
+    const Case cases[] = {
+        {"tg(x)", {-2.5L * Pi, -1.5L * Pi, -0.5L * Pi, 0.5L * Pi, 1.5L * Pi, 2.5L * Pi}},
+        {"1/(x^2-1)", {-1, 1}},
+        {"1/x", {0}},
+        {"1/(x-0.3)", {0.3L}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        auto graph = GraphOf(c.Formula);
+        const QImage plain = Picture(*graph);
+        graph->SetShowBreaks(true);
+        const QImage broken = Picture(*graph);
+        for (const long double pole : c.Poles) {
+            SCOPED_TRACE(double(pole));
+            EXPECT_EQ(RedInColumn(*graph, broken, pole, 2), 0);
+        }
+        // Without breaks the two samples beside the pole are joined by a line from the top to
+        // the bottom, drawn in one of the columns next to the pole's.
+        const long double column = (graph->View().XMax - graph->View().XMin) /
+                                   (graph->PlotRect().Right - graph->PlotRect().Left);
+        int joined = 0;
+        for (int d = -1; d <= 1; ++d)
+            joined = std::max(joined, RedInColumn(*graph, plain, c.Poles.back() + d * column, 2));
+        EXPECT_GT(joined, 300);
+    }
+}
+
+// A finite jump (x/abs(x) from −1 to 1) is not joined either: the column at 0 has no red
+// between the two levels.
+TEST(Breaks, JumpsAreNotJoined) {
+    auto graph = GraphOf("x/abs(x)+0*x");
+    graph->SetView(MakeViewRect(-10.01L, -10, 9.99L, 10)); // 0 between two samples
+    const QImage plain = Picture(*graph);
+    graph->SetShowBreaks(true);
+    const QImage broken = Picture(*graph);
+    const int top = graph->WorldToPixel(0, 1).y(), bottom = graph->WorldToPixel(0, -1).y();
+    const auto redBetween = [&](const QImage& picture) {
+        int count = 0;
+        for (int x = graph->WorldToPixel(-0.1L, 0).x(); x <= graph->WorldToPixel(0.1L, 0).x(); ++x)
+            for (int y = top + 2; y <= bottom - 2; ++y)
+                count += picture.pixel(x, y) == Rgb(Red);
+        return count;
+    };
+    EXPECT_GT(redBetween(plain), 10);
+    EXPECT_EQ(redBetween(broken), 0);
+}
+
+// Beside the edge of the domain the curve runs on to the value the function takes there:
+// sqrt(x) meets the x axis, ln(x) runs down out of the picture.
+TEST(Breaks, CurvesReachTheEdgeOfTheirDomain) {
+    auto graph = GraphOf("sqrt(x)*3");
+    graph->SetView(MakeViewRect(-10.017L, -10, 9.983L, 10)); // 0 between two samples
+    graph->SetShowBreaks(true);
+    const QImage picture = Picture(*graph);
+    const QPoint origin = graph->WorldToPixel(0, 0);
+    bool reached = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            reached = reached || picture.pixel(origin.x() + dx, origin.y() + dy) == Rgb(Red);
+    EXPECT_TRUE(reached);
+    graph->SetShowBreaks(false);
+    const QImage plain = Picture(*graph);
+    EXPECT_NE(plain.pixel(origin.x(), origin.y()), Rgb(Red));
+}
+
+// Parametric curves get the same treatment in t: (t, tg(t)) has no joining column at its poles,
+// and a closed curve without breaks comes out as without the option.
+TEST(Breaks, ParametricCurvesInT) {
+    auto graph = MakeGraphWithPlot(600, 360);
+    TFunction& tan = graph->Series().Add();
+    tan.SetColor(Red);
+    tan.SetParametric(true);
+    tan.SetFormula(0, "t");
+    tan.SetFormula(1, "tg(t)");
+    tan.ParamFunc.MinT = -5;
+    tan.ParamFunc.MaxT = 5;
+    tan.ParamFunc.PointCount = 1000;
+    TFunction& circle = graph->Series().Add();
+    circle.SetColor(0x00FF00);
+    circle.SetParametric(true);
+    circle.SetFormula(0, "3*cos(t)");
+    circle.SetFormula(1, "3*sin(t)");
+    circle.ParamFunc.MinT = 0;
+    circle.ParamFunc.MaxT = 6.3L;
+    circle.ParamFunc.PointCount = 300;
+    graph->SetView(MakeViewRect(-10, -10, 10, 10));
+    graph->Render();
+    const QImage plain = Picture(*graph);
+    graph->SetShowBreaks(true);
+    const QImage broken = Picture(*graph);
+    for (const long double pole : {-1.5L * Pi, -0.5L * Pi, 0.5L * Pi, 1.5L * Pi}) {
+        SCOPED_TRACE(double(pole));
+        EXPECT_EQ(RedInColumn(*graph, broken, pole, 2), 0);
+    }
+    int joined = 0;
+    const long double column = 20.0L / (graph->PlotRect().Right - graph->PlotRect().Left);
+    for (int d = -1; d <= 1; ++d)
+        joined = std::max(joined, RedInColumn(*graph, plain, 0.5L * Pi + d * column, 2));
+    EXPECT_GT(joined, 100);
+    // The circle, drawn after tg's curve, has the same pixels either way.
+    int green = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool before = plain.pixel(x, y) == Rgb(0x00FF00);
+            green += before;
+            ASSERT_EQ(before, broken.pixel(x, y) == Rgb(0x00FF00)) << x << "," << y;
+        }
+    EXPECT_GT(green, 300);
+}
+
+// The marks of x^3 − 3x: rings at the roots 0 and ±√3, squares at the extrema (±1, ∓2), in the
+// curve's colour; nothing else changes, and switching them off restores the picture.
+TEST(Marks, RingsAtRootsSquaresAtExtrema) {
+    auto graph = GraphOf("x^3-3*x");
+    graph->SetView(MakeViewRect(-3, -3, 3, 3));
+    const QImage plain = Picture(*graph);
+    EXPECT_FALSE(graph->ShowSpecialPoints());
+    graph->SetShowSpecialPoints(true);
+    const QImage marked = Picture(*graph);
+    const long double r3 = std::sqrt(3.0L);
+    const std::vector<QPoint> rings = {graph->WorldToPixel(-r3, 0), graph->WorldToPixel(0, 0),
+                                       graph->WorldToPixel(r3, 0)};
+    const std::vector<QPoint> squares = {graph->WorldToPixel(-1, 2), graph->WorldToPixel(1, -2)};
+    int changed = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == marked.pixel(x, y)) continue;
+            ++changed;
+            EXPECT_EQ(marked.pixel(x, y), Rgb(Red)) << x << "," << y;
+            bool nearMark = false;
+            for (const QPoint& p : rings)
+                nearMark = nearMark || (std::abs(p.x() - x) <= 3 && std::abs(p.y() - y) <= 3);
+            for (const QPoint& p : squares)
+                nearMark = nearMark || (std::abs(p.x() - x) <= 3 && std::abs(p.y() - y) <= 3);
+            EXPECT_TRUE(nearMark) << x << "," << y;
+        }
+    EXPECT_GT(changed, 5 * 8);
+    for (const QPoint& p : squares) { // the square's corners, off the curve
+        EXPECT_EQ(marked.pixel(p.x() - 3, p.y() - 3), Rgb(Red));
+        EXPECT_EQ(marked.pixel(p.x() + 3, p.y() + 3), Rgb(Red));
+    }
+    for (const QPoint& p : rings) { // a ring has no corners
+        EXPECT_EQ(marked.pixel(p.x() - 3, p.y() - 3), plain.pixel(p.x() - 3, p.y() - 3));
+        EXPECT_EQ(marked.pixel(p.x(), p.y() - 3), Rgb(Red));
+    }
+    graph->SetShowSpecialPoints(false);
+    EXPECT_EQ(Picture(*graph), plain);
+}
+
+// Marks follow formulas, parameters and the view; two functions' intersection is ringed too.
+TEST(Marks, FollowTheSeriesAndTheView) {
+    auto graph = GraphOf("x-a");
+    graph->SetParameter(0, "A", 2);
+    graph->SetShowSpecialPoints(true);
+    const auto ringAt = [&](long double x, long double y, TColor color = Red) {
+        const QImage picture = Picture(*graph);
+        const QPoint p = graph->WorldToPixel(x, y);
+        if (!graph->PlotRect().Contains(p.x(), p.y())) return false;
+        return picture.pixel(p.x(), p.y() - 3) == Rgb(color) &&
+               picture.pixel(p.x() - 3, p.y()) == Rgb(color);
+    };
+    EXPECT_TRUE(ringAt(2, 0));
+    graph->SetParameter(0, "A", -4);
+    EXPECT_TRUE(ringAt(-4, 0));
+    EXPECT_FALSE(ringAt(2, 0));
+    AddFunction(*graph, "5-x", 0x00FF00);
+    EXPECT_TRUE(ringAt(0.5L, 4.5L));     // x − (−4) = 5 − x, in the first curve's colour
+    EXPECT_TRUE(ringAt(5, 0, 0x00FF00)); // the root of the second, in its colour
+    graph->SetView(MakeViewRect(0, -6, 20, 6)); // of the plot area's aspect
+    EXPECT_EQ(graph->View().XMin, 0);
+    EXPECT_FALSE(ringAt(-4, 0)); // outside the view now
+    EXPECT_TRUE(ringAt(0.5L, 4.5L));
+}
+
+// A search slower than a frame is given up after a frame and goes to the worker: the picture
+// comes without marks at once and with them when the worker is done; later searches go to the
+// worker straight away.
+TEST(Marks, SlowSearchesRunOffTheUserInterfaceThread) {
+    auto graph = GraphOf("sin(x)");
+    for (int k = 2; k <= 9; ++k)
+        AddFunction(*graph, "sin(" + std::to_string(k) + "*x)/" + std::to_string(k), Red);
+    const auto waitForMarks = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        while (graph->SpecialPointsPending() && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !graph->SpecialPointsPending();
+    };
+    graph->SetShowSpecialPoints(true);
+    QElapsedTimer frame;
+    frame.start();
+    graph->Render(); // gives the search up after a frame and hands it on
+    EXPECT_LT(frame.elapsed(), 1000);
+    ASSERT_TRUE(graph->SpecialPointsPending());
+    ASSERT_TRUE(waitForMarks());
+    graph->SetView(MakeViewRect(-9, -10, 11, 10));
+    graph->Render();
+    ASSERT_TRUE(graph->SpecialPointsPending());
+    const QImage withoutMarks = graph->Buffer().copy();
+    ASSERT_TRUE(waitForMarks());
+    graph->Render();
+    EXPECT_NE(graph->Buffer(), withoutMarks);
+    graph->SetShowSpecialPoints(false);
+    graph->Render();
+    EXPECT_EQ(graph->Buffer(), withoutMarks);
+}
+
+// A newer request supersedes the one running: only its marks are handed over.
+TEST(MarkWorker, ANewerRequestSupersedesTheRunningOne) {
+    TestApp();
+    QObject context;
+    std::vector<TMarkRequest> done;
+    TMarkRequest heavy;
+    for (int k = 1; k <= 30; ++k)
+        heavy.Curves.push_back(TMarkCurve{"SIN(" + std::to_string(k) + "*X)", Red});
+    heavy.XMin = -100;
+    heavy.XMax = 100;
+    heavy.Cells = 20000;
+    TMarkRequest light;
+    light.Curves.push_back(TMarkCurve{"X^2-4", Red});
+    light.XMin = -10;
+    light.XMax = 10;
+    std::vector<TMark> lightMarks;
+    {
+        TMarkWorker worker(MakeQueuedPost(context),
+                           [&](const TMarkRequest& Request, std::vector<TMark> Marks, int) {
+                               done.push_back(Request);
+                               if (Request == light) lightMarks = std::move(Marks);
+                           });
+        worker.Request(heavy);
+        QThread::msleep(20); // the heavy search is under way
+        worker.Request(light);
+        QElapsedTimer timer;
+        timer.start();
+        while ((worker.Busy() || done.empty()) && timer.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0] == light);
+    ASSERT_EQ(lightMarks.size(), 3u); // roots ±2 and the minimum
+    EXPECT_EQ(lightMarks[1].Kind, TPointKind::Minimum);
+}
+
+} // namespace
