@@ -10,6 +10,7 @@ packages=(
   libgif-dev libjpeg62-turbo-dev libsimpleini-dev
   libmuparser-dev libginac-dev
   locales xvfb xauth xdotool imagemagick fonts-dejavu-core
+  qt6-svg-dev librsvg2-bin poppler-utils
 )
 
 missing=()
