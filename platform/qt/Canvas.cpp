@@ -73,6 +73,7 @@ TCanvas::TCanvas(QImage& image) : FWidth(image.width()), FHeight(image.height())
     const qreal ratio = image.devicePixelRatio();
     if (ratio > 0 && ratio != 1) {
         FScale = ratio;
+        FWholeScale = ratio == std::floor(ratio) ? static_cast<int>(ratio) : 0;
         FWidth = qRound(image.width() / ratio);
         FHeight = qRound(image.height() / ratio);
     }
@@ -224,6 +225,17 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
         const qsizetype stride = FBytesPerLine;
         RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb](int x, int y, int64_t) {
             reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
+        });
+    } else if (FBits && FWholeScale > 1 && mode == pmCopy && !dotted) {
+        // A square of whole device pixels for each pixel of the line.
+        uchar* const bits = FBits;
+        const qsizetype stride = FBytesPerLine;
+        const int k = FWholeScale;
+        RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb, k](int x, int y, int64_t) {
+            for (int dy = 0; dy < k; ++dy) {
+                QRgb* line = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * k + dy) * stride);
+                std::fill(line + x * k, line + x * k + k, rgb);
+            }
         });
     } else {
         RasterLine(x0, y0, x1, y1, FClip, [&](int x, int y, int64_t step) {

@@ -115,6 +115,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     qreal FScale = 1;
+    int FWholeScale = 1; // FScale when it is a whole number, else 0
     bool FVector = false;
     bool FSmooth = false;
 
