@@ -157,8 +157,8 @@ public:
     // (its top two rows stay): W × (H − 17), or W × H.
     QImage ExportedPicture();
     // Writes the exported picture as BMP (24-bit, uncompressed), JPEG (baseline, quality 90),
-    // GIF (with the program's comment) or PNG, whatever the file name's extension; other kinds
-    // write nothing. The old file is replaced only by a completely written new one. Raises
+    // GIF (with the program's comment) or PNG, or VectorPicture as SVG or PDF, whatever the
+    // file name's extension; other kinds write nothing. The old file is replaced only by a completely written new one. Raises
     // Exception with the file's name when the file cannot be written.
     void SavePicture(const QString& FileName, int Kind);
     // Puts the exported picture on the clipboard.

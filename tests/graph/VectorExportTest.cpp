@@ -174,6 +174,28 @@ TEST_F(VectorExportTest, CurvesLieWhereTheRasterExportHasThem) {
     }
 }
 
+TEST_F(VectorExportTest, SteepCurvesStayInsideThePlotArea) {
+    if (!Have("rsvg-convert") || !Have("pdftoppm"))
+        GTEST_SKIP() << "rsvg-convert and pdftoppm (librsvg2-bin, poppler-utils) are needed";
+    graph.Series().Clear();
+    AddFunction(graph, "tg(x)*1e9", 0x0000FF); // rows far beyond the picture
+    const TRect& plot = graph.PlotRect();
+    for (int kind : {pkSvg, pkPdf}) {
+        SCOPED_TRACE(kind == pkSvg ? "SVG" : "PDF");
+        const QImage vector = Rasterised(kind);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < vector.height(); ++y)
+            for (int x = 0; x < vector.width(); ++x)
+                if (Tinted(vector.pixel(x, y), Rgb(0x0000FF), Rgb(graph.ColorBg()), 0.3)) {
+                    const bool in = x >= plot.Left - 1 && x <= plot.Right + 1 &&
+                                    y >= plot.Top - 1 && y <= plot.Bottom + 1;
+                    ++(in ? inside : outside);
+                }
+        EXPECT_GT(inside, 200);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST_F(VectorExportTest, PdfHoldsTheAxisNumbersAsTextInTheirPlaces) {
     if (!Have("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is needed";
     const QString pdf = Write("a.pdf", graph.VectorPicture(pkPdf));
