@@ -154,12 +154,14 @@ public:
     // ---- Export (GraphExport.cpp).
 
     // The picture brought up to date, without the coordinates strip when ShowCoords is set
-    // (its top two rows stay): W × (H − 17), or W × H.
+    // (its top two rows stay): W × (H − 17), or W × H; on a high-density screen the same at
+    // the screen's pixels (r·W × r·(H − 17)), as the screen shows it.
     QImage ExportedPicture();
     // Writes the exported picture as BMP (24-bit, uncompressed), JPEG (baseline, quality 90),
     // GIF (with the program's comment) or PNG, or VectorPicture as SVG or PDF, whatever the
-    // file name's extension; other kinds write nothing. The old file is replaced only by a completely written new one. Raises
-    // Exception with the file's name when the file cannot be written.
+    // file name's extension; other kinds write nothing. The old file is replaced only by a
+    // completely written new one. Raises Exception with the file's name when the file cannot be
+    // written.
     void SavePicture(const QString& FileName, int Kind);
     // Puts the exported picture on the clipboard.
     void CopyPicture();

@@ -59,8 +59,7 @@ QByteArray TGraph::VectorPicture(int Kind, QSize Size) {
         DrawPicture(canvas);
     };
     const QSize page(Size.width(), height);
-    const QByteArray data = Kind == pkSvg ? EncodeSvg(page, draw) : EncodePdf(page, draw);
-    return data;
+    return Kind == pkSvg ? EncodeSvg(page, draw) : EncodePdf(page, draw);
 }
 
 void TGraph::SavePicture(const QString& FileName, int Kind) {
