@@ -20,7 +20,7 @@ namespace {
 
 const char* const RenderUsage =
     "curvana-cli render LIST.ini -o OUT [--size WxH] [--view XMIN,YMIN,XMAX,YMAX]\n"
-    "       [--format bmp|jpg|gif|png] [--no-coords] [--decimal-separator C] [--breaks]";
+    "       [--format bmp|jpg|gif|png|svg|pdf] [--no-coords] [--decimal-separator C] [--breaks]";
 
 // Pictures larger than this on either side are refused rather than allocated.
 constexpr int MaxPictureSide = 16384;
@@ -71,6 +71,8 @@ int KindOfName(std::string name) {
     if (name == "jpg" || name == "jpeg") return pkJpeg;
     if (name == "gif") return pkGif;
     if (name == "png") return pkPng;
+    if (name == "svg") return pkSvg;
+    if (name == "pdf") return pkPdf;
     return -1;
 }
 
@@ -91,7 +93,7 @@ std::string ReadOptions(const Arguments& args, RenderOptions& options) {
                        "and a rectangle of some width and height";
         } else if (arg == "--format") {
             if (!hasValue || (options.Kind = KindOfName(args[++i])) < 0)
-                return "--format needs bmp, jpg, gif or png";
+                return "--format needs bmp, jpg, gif, png, svg or pdf";
         } else if (arg == "--no-coords") {
             options.NoCoords = true;
         } else if (arg == "--breaks") {

@@ -12,6 +12,7 @@ TGraph::TGraph(QWidget* Parent)
       FSeries(std::make_unique<TSeries>()) {
     FSeries->OnChange = [this](TSeries&) { SeriesChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus); // the keyboard pans and zooms too
     resize(60, 40);
 }
 

@@ -31,7 +31,7 @@ class TSeries;
 class TTreeParser;
 
 // Kinds of picture file written by SavePicture.
-enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3 };
+enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3, pkSvg = 4, pkPdf = 5 };
 
 class TGraph : public QWidget, public TParameterHost, private TZoomFrameSink {
     Q_OBJECT
@@ -93,6 +93,16 @@ public:
     void SetShowSpecialPoints(bool Value); // notifying
     // Whether a search for the marks runs on the worker.
     bool SpecialPointsPending() const;
+    // Curves drawn antialiased, on the screen and in the raster export (off: the pixels of the
+    // aliased lines). Redraws when it changes.
+    bool Antialiasing() const { return FAntialiasing; }
+    void SetAntialiasing(bool Value);
+    // The axis numbers take as many decimals as the grid steps need (one to nine) instead of
+    // FracPartLen + 1, and the left margin follows. Redraws when it changes.
+    bool AutoFracPart() const { return FAutoFracPart; }
+    void SetAutoFracPart(bool Value);
+    // The FracPartLen the last render's axis numbers used (FracPartLen unless AutoFracPart).
+    uint8_t ShownFracPartLen() const { return FShownFracPartLen; }
 
     TNotify OnChange;    // a notifying property or the series changed
     TNotify OnVisChange; // the view was set, panned or zoomed
@@ -161,15 +171,22 @@ public:
     // ---- Export (GraphExport.cpp).
 
     // The picture brought up to date, without the coordinates strip when ShowCoords is set
-    // (its top two rows stay): W × (H − 17), or W × H.
+    // (its top two rows stay): W × (H − 17), or W × H; on a high-density screen the same at
+    // the screen's pixels (r·W × r·(H − 17)), as the screen shows it.
     QImage ExportedPicture();
     // Writes the exported picture as BMP (24-bit, uncompressed), JPEG (baseline, quality 90),
-    // GIF (with the program's comment) or PNG, whatever the file name's extension; other kinds
-    // write nothing. The old file is replaced only by a completely written new one. Raises
-    // Exception with the file's name when the file cannot be written.
+    // GIF (with the program's comment) or PNG, or VectorPicture as SVG or PDF, whatever the
+    // file name's extension; other kinds write nothing. The old file is replaced only by a
+    // completely written new one. Raises Exception with the file's name when the file cannot be
+    // written.
     void SavePicture(const QString& FileName, int Kind);
     // Puts the exported picture on the clipboard.
     void CopyPicture();
+    // The picture as an SVG (Kind pkSvg) or PDF (pkPdf) file's contents, drawn through
+    // DrawPicture in vector mode at Size logical pixels (the control's size when empty), the
+    // coordinates strip left out as in ExportedPicture; a PDF page is Size / 96 inches. The view
+    // and the layout the control shows are kept. Empty for other kinds.
+    QByteArray VectorPicture(int Kind, QSize Size = QSize());
 
     // ---- Mouse interaction (GraphMouse.cpp, GraphCoords.cpp).
 
@@ -187,6 +204,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    // With the focus: arrows pan by a tenth of the view, + and − zoom by two about the centre,
+    // Home shows (−10, −10, 10, 10); the strip then shows the view centre's coordinates.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     // A notifying property's common step.
@@ -197,6 +217,10 @@ private:
     // size or screen depth).
     bool BufferStale() const;
     int ScreenDepth() const;
+    // The buffer's size in device pixels for the control's size and screen.
+    QSize DeviceSize() const;
+    // The strip's texts for the pixel at the plot area's centre (after a key).
+    void ShowCentreCoords();
 
     // Mouse interaction (GraphMouse.cpp, GraphCoords.cpp)
     TGHintForm* MakeHintForm();
@@ -239,6 +263,9 @@ private:
     int FZoomTime = 200;
     bool FShowBreaks = false;
     bool FShowSpecialPoints = false;
+    bool FAntialiasing = false;
+    bool FAutoFracPart = false;
+    uint8_t FShownFracPartLen = 0;
 
     // View and picture state
     TViewRect FView = MakeViewRect(-10, -10, 10, 10);

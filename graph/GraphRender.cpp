@@ -41,8 +41,26 @@ int TGraph::ScreenDepth() const {
     return s ? s->depth() : 32;
 }
 
+QSize TGraph::DeviceSize() const {
+    const qreal ratio = devicePixelRatioF();
+    return ratio == 1 ? size() : (QSizeF(size()) * ratio).toSize();
+}
+
 bool TGraph::BufferStale() const {
-    return FNeedsRender || FBuffer.size() != size() || ScreenDepth() != FBufferDepth;
+    return FNeedsRender || FBuffer.size() != DeviceSize() ||
+           FBuffer.devicePixelRatio() != devicePixelRatioF() || ScreenDepth() != FBufferDepth;
+}
+
+void TGraph::SetAntialiasing(bool Value) {
+    if (Value == FAntialiasing) return;
+    FAntialiasing = Value;
+    Redraw();
+}
+
+void TGraph::SetAutoFracPart(bool Value) {
+    if (Value == FAutoFracPart) return;
+    FAutoFracPart = Value;
+    Redraw();
 }
 
 void TGraph::Paint() {
@@ -57,14 +75,27 @@ void TGraph::paintEvent(QPaintEvent* Event) {
         Render();
     }
     QPainter painter(this);
-    painter.drawImage(Event->rect(), FBuffer, Event->rect());
+    const qreal ratio = FBuffer.devicePixelRatio();
+    if (ratio == 1) {
+        painter.drawImage(Event->rect(), FBuffer, Event->rect());
+    } else {
+        const QRectF r = Event->rect();
+        painter.drawImage(
+            r, FBuffer,
+            QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    }
     if (rendering) FRenderTime = static_cast<int>(timer.elapsed());
 }
 
 void TGraph::Render() {
     const int depth = ScreenDepth();
-    if (depth != FBufferDepth || FBuffer.size() != size()) {
-        FBuffer = QImage(size(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    if (depth != FBufferDepth || FBuffer.size() != DeviceSize() ||
+        FBuffer.devicePixelRatio() != ratio) {
+        // On a high-density screen the picture has the screen's pixels; its layout stays in
+        // the control's logical pixels.
+        FBuffer = QImage(DeviceSize(), QImage::Format_RGB32);
+        FBuffer.setDevicePixelRatio(ratio);
         FBufferDepth = depth;
     }
     FNeedsRender = false;
@@ -106,18 +137,37 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     R.Top -= 1;
     R.Right += 1;
     const TRect work = R;
-    TRect plot = R;
-    if (Look.NumbHoriz) plot.Bottom -= Canvas.TextHeight(QStringLiteral("Xy")) + 4;
-    if (Look.NumbVert)
-        plot.Left += Canvas.TextWidth(QString::fromStdString(SampleLabel(Look.FracPartLen))) + 4;
-    if (Look.GraphBorder != bstNone)
-        plot = MakeRect(plot.Left + 1, plot.Top + 1, plot.Right - 1, plot.Bottom - 1);
+    // The plot area for axis numbers of FracPartLen + 1 decimals.
+    const auto layout = [&](int FracPartLen) {
+        TRect plot = work;
+        if (Look.NumbHoriz) plot.Bottom -= Canvas.TextHeight(QStringLiteral("Xy")) + 4;
+        if (Look.NumbVert)
+            plot.Left += Canvas.TextWidth(QString::fromStdString(SampleLabel(FracPartLen))) + 4;
+        if (Look.GraphBorder != bstNone)
+            plot = MakeRect(plot.Left + 1, plot.Top + 1, plot.Right - 1, plot.Bottom - 1);
+        return plot;
+    };
+    TGraphLook look = Look;
+    if (FAutoFracPart) {
+        // More decimals widen the margin and the spacing of the numbers below, which can only
+        // make the steps coarser: the fewest decimals that suffice for their own layout win.
+        for (int f = 0; f <= MaxFracPartLen; ++f) {
+            look.FracPartLen = static_cast<uint8_t>(f);
+            FPlotRect = layout(f);
+            TViewRect view = FView;
+            AdjustView(view);
+            if (NeededFracPartLen(Canvas, look, FPlotRect, view) <= f) break;
+        }
+    }
+    FShownFracPartLen = look.FracPartLen;
+    const TRect plot = layout(look.FracPartLen);
     FPlotRect = plot;
     AdjustView(FView);
 
-    DrawGrid(Canvas, Look, plot, work, FView, DecimalSeparator());
+    DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
 
     FFormulaError = false;
+    Canvas.SetSmoothLines(FAntialiasing);
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
     for (int i = 0; i < FSeries->Count(); ++i) {
@@ -135,6 +185,7 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         else
             DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FShowBreaks);
     }
+    Canvas.SetSmoothLines(false);
     if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
 
     if (FFormulaError && Look.ShowCoords) Canvas.Draw(4, H - 16, WarningBitmap, clWhite);

@@ -3,6 +3,7 @@
 #include "graph/Borders.h"
 #include "graph/GridSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,8 +49,7 @@ long double DrawHorizontalLines(TCanvas& Canvas, const TGraphLook& Look, const T
     const int L = Plot.Left, T = Plot.Top, R = Plot.Right, B = Plot.Bottom;
     const int h = Canvas.TextHeight(QStringLiteral("Xy"));
     const long double ky = (B - T) / (View.YMax - View.YMin);
-    const int64_t c = RoundLimited(1e6L * ky / h, Int64Top);
-    const long double step = HorizontalGridStep(c);
+    const long double step = GridStepY(Canvas, Plot, View);
     const int hh = h / 2;
     const TRect numbersClip = MakeRect(Work.Left, Work.Top, L, B);
     for (TGridWalk v(std::trunc(View.YMin / step) * step, step, View.YMax, B - T); v.Going();
@@ -80,10 +80,8 @@ void DrawVerticalLines(TCanvas& Canvas, const TGraphLook& Look, const TRect& Plo
                        char Separator) {
     const int L = Plot.Left, T = Plot.Top, R = Plot.Right, B = Plot.Bottom;
     const bool minorLines = Look.GridStyle.Contains(gsYGrid);
-    const int w = Canvas.TextWidth(QString::fromStdString(SampleLabel(Look.FracPartLen)));
     const long double kpx = (R - L) / (View.XMax - View.XMin);
-    const int64_t d = RoundLimited(1e6L * kpx / w, Int64Top);
-    const long double step = NumberStepX(d);
+    const long double step = NumberStepX(Canvas, Look, Plot, View);
     const long double u = View.XMin / step;
     const long double start = u > 0 ? std::trunc(u) * step + step : std::trunc(u) * step - step;
     const long double mpx = MinorStep * kpx;
@@ -123,6 +121,32 @@ void DrawVerticalLines(TCanvas& Canvas, const TGraphLook& Look, const TRect& Plo
 }
 
 } // namespace
+
+long double GridStepY(const TCanvas& Canvas, const TRect& Plot, const TViewRect& View) {
+    const int h = Canvas.TextHeight(QStringLiteral("Xy"));
+    const long double ky = (Plot.Bottom - Plot.Top) / (View.YMax - View.YMin);
+    return HorizontalGridStep(RoundLimited(1e6L * ky / h, Int64Top));
+}
+
+long double NumberStepX(const TCanvas& Canvas, const TGraphLook& Look, const TRect& Plot,
+                        const TViewRect& View) {
+    const int w = Canvas.TextWidth(QString::fromStdString(SampleLabel(Look.FracPartLen)));
+    const long double kpx = (Plot.Right - Plot.Left) / (View.XMax - View.XMin);
+    return NumberStepX(RoundLimited(1e6L * kpx / w, Int64Top));
+}
+
+int NeededFracPartLen(const TCanvas& Canvas, const TGraphLook& Look, const TRect& Plot,
+                      const TViewRect& View) {
+    const bool extents = View.XMax - View.XMin > 0 && View.YMax - View.YMin > 0 &&
+                         Plot.Right > Plot.Left && Plot.Bottom > Plot.Top;
+    if (!extents) return 0;
+    int decimals = 0;
+    if (Look.NumbVert) decimals = StepDecimals(GridStepY(Canvas, Plot, View));
+    if (Look.NumbHoriz)
+        decimals = std::max(decimals, StepDecimals(NumberStepX(Canvas, Look, Plot, View)));
+    // FracPartLen n shows n + 1 decimals.
+    return std::clamp(decimals - 1, 0, MaxFracPartLen);
+}
 
 void DrawGrid(TCanvas& Canvas, const TGraphLook& Look, const TRect& Plot, const TRect& Work,
               const TViewRect& View, char Separator) {

@@ -10,3 +10,15 @@
 // Separator is the decimal separator of the numbers.
 void DrawGrid(TCanvas& Canvas, const TGraphLook& Look, const TRect& Plot, const TRect& Work,
               const TViewRect& View, char Separator);
+
+// The step of the horizontal grid lines and of the numbers left of the plot area; the canvas'
+// font must be the numbers' font, and the view must have an extent.
+long double GridStepY(const TCanvas& Canvas, const TRect& Plot, const TViewRect& View);
+// The step of the numbers below the plot area for Look's FracPartLen.
+long double NumberStepX(const TCanvas& Canvas, const TGraphLook& Look, const TRect& Plot,
+                        const TViewRect& View);
+// The smallest FracPartLen (0 … MaxFracPartLen) whose decimals tell apart the neighbouring
+// numbers of each shown axis, for the grid that Look, Plot and View give; 0 when the plot area
+// or the view has no extent.
+int NeededFracPartLen(const TCanvas& Canvas, const TGraphLook& Look, const TRect& Plot,
+                      const TViewRect& View);

@@ -80,6 +80,16 @@ std::string AxisNumberText(long double v, int FracPartLen, char Separator) {
     return text;
 }
 
+int StepDecimals(long double Step) {
+    Step = std::fabs(Step);
+    if (!std::isfinite(Step) || Step == 0) return 0;
+    constexpr int Finest = 31;
+    long double scaled = Step;
+    for (int n = 0; n < Finest; ++n, scaled *= 10)
+        if (std::fabs(scaled - std::nearbyint(scaled)) <= 1e-9L * scaled) return n;
+    return Finest;
+}
+
 std::string SampleLabel(int FracPartLen) {
     return "8888888," + std::string(static_cast<size_t>(FracPartLen + 1), '8');
 }

@@ -25,6 +25,13 @@ long double NumberStepX(int64_t d);
 // a value of 1e16 or more in exponent form (1E30).
 std::string AxisNumberText(long double v, int FracPartLen, char Separator);
 
+// The decimals that tell apart the multiples of a grid step (0.05 → 2, 0.5 → 1, 5 → 0); steps
+// finer than 1e-30 count as needing 31.
+int StepDecimals(long double Step);
+
+// The largest FracPartLen the program offers: axis numbers show 1 to 9 decimals.
+constexpr int MaxFracPartLen = 8;
+
 // The sample label whose width is the room for axis numbers: seven '8', ',' and
 // FracPartLen + 1 further '8'.
 std::string SampleLabel(int FracPartLen);

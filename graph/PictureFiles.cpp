@@ -4,6 +4,10 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -153,6 +157,52 @@ QByteArray EncodePng(const QImage& Picture) {
     if (!writer.write(Picture.convertToFormat(QImage::Format_RGB32)))
         throw Exception("Не удалось закодировать рисунок в формате PNG: " +
                         writer.errorString().toStdString());
+    return out;
+}
+
+QByteArray EncodeSvg(QSize Size, const TVectorDraw& Draw) {
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&device);
+    generator.setSize(Size);
+    generator.setViewBox(QRect(QPoint(0, 0), Size));
+    generator.setResolution(96);
+    generator.setTitle(QStringLiteral("Curvana"));
+    generator.setDescription(QString::fromStdString(GifCredits().front()));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        throw Exception("Не удалось закодировать рисунок в формате SVG.");
+    Draw(painter);
+    painter.end();
+    // The generator gives the size in millimetres, which viewers round up to a pixel more;
+    // the picture's size is a whole number of pixels.
+    const QByteArray head = "<svg width=\"";
+    const qsizetype from = out.indexOf(head);
+    const qsizetype to = out.indexOf("viewBox", from);
+    if (from >= 0 && to > from)
+        out.replace(from, to - from,
+                    head + QByteArray::number(Size.width()) + "\" height=\"" +
+                        QByteArray::number(Size.height()) + "\"\n ");
+    return out;
+}
+
+QByteArray EncodePdf(QSize Size, const TVectorDraw& Draw) {
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&device);
+    writer.setResolution(96);
+    writer.setCreator(QStringLiteral("Curvana"));
+    writer.setTitle(QStringLiteral("Curvana"));
+    const QPageSize page(QSizeF(Size.width() / 96.0, Size.height() / 96.0), QPageSize::Inch,
+                         QString(), QPageSize::ExactMatch);
+    writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw Exception("Не удалось закодировать рисунок в формате PDF.");
+    Draw(painter);
+    painter.end();
     return out;
 }
 

@@ -1,8 +1,11 @@
-// Encoders of the exported picture: BMP, JPEG, GIF and PNG file contents in memory.
+// Encoders of the exported picture: BMP, JPEG, GIF, PNG, SVG and PDF file contents in memory.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
+#include <QSize>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,15 @@ QByteArray EncodeGif(const QImage& Picture, const std::vector<std::string>& Comm
 
 // A PNG file by Qt's writer.
 QByteArray EncodePng(const QImage& Picture);
+
+// Draws a vector picture of Size logical pixels with a painter whose unit is one such pixel.
+using TVectorDraw = std::function<void(QPainter& Painter)>;
+
+// An SVG document of Size pixels (view box and size alike) drawn by Draw.
+QByteArray EncodeSvg(QSize Size, const TVectorDraw& Draw);
+
+// A one-page PDF of Size pixels at 96 per inch, no margins, drawn by Draw.
+QByteArray EncodePdf(QSize Size, const TVectorDraw& Draw);
 
 // The comment lines the program writes into its GIF files.
 const std::vector<std::string>& GifCredits();

@@ -12,6 +12,7 @@ packages=(
   locales xvfb xauth xdotool imagemagick fonts-dejavu-core python3-xlib
   libxcb1-dev libxcb-keysyms1-dev qt6-svg-dev desktop-file-utils
   python3-mpmath
+  librsvg2-bin poppler-utils
 )
 
 missing=()

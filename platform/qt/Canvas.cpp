@@ -2,8 +2,13 @@
 
 #include "platform/qt/LineRaster.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPen>
+#include <QPolygonF>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -17,9 +22,61 @@ QRect QtRect(const TRect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// Cuts the segment p–q to the rectangle (Liang and Barsky); false when nothing is left.
+bool ClipSegment(QPointF& p, QPointF& q, const QRectF& r) {
+    const qreal dx = q.x() - p.x(), dy = q.y() - p.y();
+    qreal t0 = 0, t1 = 1;
+    const qreal edges[4][2] = {{-dx, p.x() - r.left()},
+                               {dx, r.right() - p.x()},
+                               {-dy, p.y() - r.top()},
+                               {dy, r.bottom() - p.y()}};
+    for (const auto& e : edges) {
+        if (e[0] == 0) {
+            if (e[1] < 0) return false;
+            continue;
+        }
+        const qreal t = e[1] / e[0];
+        if (e[0] < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    const QPointF from = p;
+    if (t1 < 1) q = QPointF(from.x() + t1 * dx, from.y() + t1 * dy);
+    if (t0 > 0) p = QPointF(from.x() + t0 * dx, from.y() + t0 * dy);
+    return true;
+}
+
+// The pieces of a polyline inside the rectangle, each at least two points long.
+std::vector<QPolygonF> ClipPolyline(const QPolygonF& line, const QRectF& r) {
+    std::vector<QPolygonF> pieces;
+    bool open = false;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        QPointF p = line[i], q = line[i + 1];
+        if (!ClipSegment(p, q, r)) {
+            open = false;
+            continue;
+        }
+        if (!open || pieces.back().back() != p) pieces.push_back(QPolygonF{p});
+        pieces.back() << q;
+        open = q == line[i + 1];
+    }
+    return pieces;
+}
+
 } // namespace
 
 TCanvas::TCanvas(QImage& image) : FWidth(image.width()), FHeight(image.height()) {
+    const qreal ratio = image.devicePixelRatio();
+    if (ratio > 0 && ratio != 1) {
+        FScale = ratio;
+        FWholeScale = ratio == std::floor(ratio) ? static_cast<int>(ratio) : 0;
+        FWidth = qRound(image.width() / ratio);
+        FHeight = qRound(image.height() / ratio);
+    }
     if (DirectFormat(image.format())) {
         FImage = &image;
         FBits = image.bits();
@@ -38,8 +95,8 @@ TCanvas::TCanvas(QPaintDevice& device) : FWidth(device.width()), FHeight(device.
     UpdateFontMetrics();
 }
 
-TCanvas::TCanvas(QPainter& painter, int width, int height)
-    : FPainter(&painter), FWidth(width), FHeight(height) {
+TCanvas::TCanvas(QPainter& painter, int width, int height, TCanvasMode mode)
+    : FPainter(&painter), FWidth(width), FHeight(height), FVector(mode == cmVector) {
     FBounds = MakeRect(0, 0, FWidth, FHeight);
     FClip = FBounds;
     FPainter->save();
@@ -47,7 +104,7 @@ TCanvas::TCanvas(QPainter& painter, int width, int height)
 }
 
 TCanvas::~TCanvas() {
-    FlushPoints();
+    FlushAll();
     if (FOwnPainter)
         FOwnPainter->end();
     else if (FPainter)
@@ -79,16 +136,35 @@ void TCanvas::SetFont(const TFont& font) {
 
 void TCanvas::UpdateFontMetrics() {
     FQtFont = FFont.QtFont();
+    // A vector file names the face the text was measured with, not the one asked for.
+    if (FVector) FQtFont.setFamily(QFontInfo(FQtFont).family());
     const QFontMetrics metrics(FQtFont);
     FAscent = metrics.ascent();
     FLineHeight = metrics.height();
 }
 
+void TCanvas::SetSmoothLines(bool on) {
+    if (on == FSmooth) return;
+    FlushPolyline();
+    FSmooth = on;
+}
+
+int TCanvas::DeviceX(int v) const {
+    return static_cast<int>(std::lround(v * FScale));
+}
+
+void TCanvas::FlushAll() {
+    FlushPolyline();
+    FlushPoints();
+}
+
 void TCanvas::SetClipRect(const TRect& rect) {
+    FlushPolyline();
     FClip = Intersect(rect, FBounds);
 }
 
 void TCanvas::ClearClipRect() {
+    FlushPolyline();
     FClip = FBounds;
 }
 
@@ -99,12 +175,16 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 void TCanvas::LineTo(int x, int y) {
-    DrawLinePixels(FPenX, FPenY, x, y);
+    if (FVector || (FSmooth && FPenStyle == psSolid && FPenMode == pmCopy))
+        AddPolyline(FPenX, FPenY, x, y);
+    else
+        DrawLinePixels(FPenX, FPenY, x, y);
     FPenX = x;
     FPenY = y;
 }
 
 void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
+    if (!FPoly.empty()) FlushPolyline();
     const QRgb rgb = FPenRgb;
     const TPenMode mode = FPenMode;
     const bool dotted = FPenStyle == psDot;
@@ -114,7 +194,7 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     }
-    if (FBits && mode == pmCopy && !dotted) {
+    if (FBits && FScale == 1 && mode == pmCopy && !dotted) {
         // The hot path of curves and grid lines; straight lines of the grid first.
         if (y0 == y1 && x0 != x1) {
             const int64_t from = x0 < x1 ? x0 : int64_t(x1) + 1;
@@ -146,6 +226,17 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
         RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb](int x, int y, int64_t) {
             reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
         });
+    } else if (FBits && FWholeScale > 1 && mode == pmCopy && !dotted) {
+        // A square of whole device pixels for each pixel of the line.
+        uchar* const bits = FBits;
+        const qsizetype stride = FBytesPerLine;
+        const int k = FWholeScale;
+        RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb, k](int x, int y, int64_t) {
+            for (int dy = 0; dy < k; ++dy) {
+                QRgb* line = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * k + dy) * stride);
+                std::fill(line + x * k, line + x * k + k, rgb);
+            }
+        });
     } else {
         RasterLine(x0, y0, x1, y1, FClip, [&](int x, int y, int64_t step) {
             if (!dotted || ((phase + step) & 1) == 0) PlotPixel(x, y, rgb, mode);
@@ -155,9 +246,21 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
 }
 
 void TCanvas::PlotPixel(int x, int y, QRgb rgb, TPenMode mode) {
-    if (FBits) {
+    if (!FPoly.empty()) FlushPolyline();
+    if (FBits && FScale == 1) {
         QRgb& pixel = reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine)[x];
         pixel = mode == pmNot ? (pixel ^ 0x00FFFFFF) | 0xFF000000 : rgb;
+        return;
+    }
+    if (FBits) {
+        // The logical pixel's square of device pixels.
+        const int right = std::min(DeviceX(x + 1), FImage->width());
+        const int bottom = std::min(DeviceX(y + 1), FImage->height());
+        for (int py = DeviceX(y); py < bottom; ++py) {
+            QRgb* line = reinterpret_cast<QRgb*>(FBits + py * FBytesPerLine);
+            for (int px = DeviceX(x); px < right; ++px)
+                line[px] = mode == pmNot ? (line[px] ^ 0x00FFFFFF) | 0xFF000000 : rgb;
+        }
         return;
     }
     if (!FPoints.empty() && (FPointsRgb != rgb || FPointsMode != mode)) FlushPoints();
@@ -178,9 +281,76 @@ void TCanvas::FlushPoints() {
     } else {
         painter.setPen(QPen(QColor::fromRgb(FPointsRgb), 0));
     }
-    painter.drawPoints(FPoints.data(), static_cast<int>(FPoints.size()));
+    if (FVector || FScale != 1) {
+        // A pixel is a square of the logical grid, whatever the device's resolution.
+        const QColor colour = painter.pen().color();
+        for (const QPoint& p : FPoints)
+            painter.fillRect(QRectF(p.x(), p.y(), 1, 1), colour);
+    } else {
+        painter.drawPoints(FPoints.data(), static_cast<int>(FPoints.size()));
+    }
     painter.restore();
     FPoints.clear();
+}
+
+void TCanvas::AddPolyline(int x0, int y0, int x1, int y1) {
+    if (x0 == x1 && y0 == y1) return;
+    if (!FPoly.empty() && (FPoly.back() != QPoint(x0, y0) || FPolyRgb != FPenRgb ||
+                           FPolyStyle != FPenStyle || FPolyMode != FPenMode))
+        FlushPolyline();
+    if (FPoly.empty()) {
+        FlushPoints();
+        FPoly.emplace_back(x0, y0);
+        FPolyRgb = FPenRgb;
+        FPolyStyle = FPenStyle;
+        FPolyMode = FPenMode;
+    }
+    FPoly.emplace_back(x1, y1);
+}
+
+void TCanvas::FlushPolyline() {
+    if (FPoly.size() < 2) {
+        FPoly.clear();
+        return;
+    }
+    std::vector<QPoint> points;
+    points.swap(FPoly);
+    if (FClip.Empty()) return;
+    // Through the pixel centres; the raster leaves out the end pixel of the last segment, so
+    // the polyline ends at the last pixel it covers.
+    const QPoint a = points[points.size() - 2], b = points.back();
+    const int64_t steps =
+        std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(points.size()));
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        line << QPointF(points[i].x() + 0.5, points[i].y() + 0.5);
+    if (steps > 1) {
+        const qreal f = qreal(steps - 1) / qreal(steps);
+        line << QPointF(a.x() + 0.5 + (qreal(b.x()) - a.x()) * f,
+                        a.y() + 0.5 + (qreal(b.y()) - a.y()) * f);
+    }
+    QPainter& painter = Painter();
+    painter.save();
+    painter.setClipRect(QtRect(FClip));
+    painter.setRenderHint(QPainter::Antialiasing, FSmooth && !FVector);
+    QPen pen(QColor::fromRgb(FPolyRgb), 1, FPolyStyle == psDot ? Qt::DotLine : Qt::SolidLine,
+             Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(FVector);
+    if (FPolyMode == pmNot && !FVector) {
+        pen.setColor(Qt::white);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    }
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (line.size() == 1) {
+        if (FClip.Contains(a.x(), a.y())) painter.fillRect(QRectF(a.x(), a.y(), 1, 1), pen.color());
+    } else {
+        const QRectF clip(FClip.Left, FClip.Top, FClip.Width(), FClip.Height());
+        for (const QPolygonF& piece : ClipPolyline(line, clip))
+            painter.drawPolyline(piece);
+    }
+    painter.restore();
 }
 
 void TCanvas::SetPixel(int x, int y, TCanvasColor color) {
@@ -191,6 +361,16 @@ void TCanvas::SetPixel(int x, int y, TCanvasColor color) {
 void TCanvas::FillRect(const TRect& rect) {
     const TRect r = Intersect(rect, FClip);
     if (r.Empty()) return;
+    if (!FPoly.empty()) FlushPolyline();
+    if (FBits && FScale != 1) {
+        const int left = DeviceX(r.Left), right = std::min(DeviceX(r.Right), FImage->width());
+        const int bottom = std::min(DeviceX(r.Bottom), FImage->height());
+        for (int y = DeviceX(r.Top); y < bottom; ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine);
+            std::fill(line + left, line + std::max(left, right), FBrushRgb);
+        }
+        return;
+    }
     if (FBits) {
         // One row by hand, the others copied from it (memcpy is far faster than a pixel loop).
         QRgb* first = reinterpret_cast<QRgb*>(FBits + r.Top * FBytesPerLine) + r.Left;
@@ -200,7 +380,7 @@ void TCanvas::FillRect(const TRect& rect) {
             std::memcpy(reinterpret_cast<QRgb*>(FBits + y * FBytesPerLine) + r.Left, first, bytes);
         return;
     }
-    FlushPoints();
+    FlushAll();
     QPainter& painter = Painter();
     painter.save();
     painter.setClipping(false);
@@ -214,6 +394,20 @@ void TCanvas::Rectangle(const TRect& rect) {
         FillRect(MakeRect(rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1));
     const int r = rect.Right - 1, b = rect.Bottom - 1;
     MoveTo(rect.Left, rect.Top);
+    if (FVector && r > rect.Left && b > rect.Top && !FClip.Empty()) {
+        FlushAll();
+        QPainter& painter = Painter();
+        painter.save();
+        painter.setClipRect(QtRect(FClip));
+        QPen pen(QColor::fromRgb(FPenRgb), 1, FPenStyle == psDot ? Qt::DotLine : Qt::SolidLine,
+                 Qt::SquareCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect.Left + 0.5, rect.Top + 0.5, r - rect.Left, b - rect.Top));
+        painter.restore();
+        return;
+    }
     if (r == rect.Left || b == rect.Top) {
         // A frame one pixel wide or high is a plain line.
         LineTo(r + (b == rect.Top ? 1 : 0), b + (b == rect.Top ? 0 : 1));
@@ -232,7 +426,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
 void TCanvas::TextRect(const TRect& clip, int x, int y, const QString& text) {
     const TRect r = Intersect(clip, FClip);
     if (r.Empty() || text.isEmpty()) return;
-    FlushPoints();
+    FlushAll();
     QPainter& painter = Painter();
     painter.save();
     painter.setClipRect(QtRect(r));
@@ -256,7 +450,16 @@ void TCanvas::Draw(int x, int y, const QImage& picture, TCanvasColor transparent
     const QRgb key = CanvasRgb(transparent) & 0x00FFFFFF;
     const TRect r = Intersect(MakeRect(x, y, x + source.width(), y + source.height()), FClip);
     if (r.Empty()) return;
+    if (FBits && FScale != 1) {
+        for (int py = r.Top; py < r.Bottom; ++py)
+            for (int px = r.Left; px < r.Right; ++px) {
+                const QRgb from = source.pixel(px - x, py - y);
+                if ((from & 0x00FFFFFF) != key) PlotPixel(px, py, from | 0xFF000000, pmCopy);
+            }
+        return;
+    }
     if (FBits) {
+        if (!FPoly.empty()) FlushPolyline();
         for (int py = r.Top; py < r.Bottom; ++py) {
             const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(py - y));
             QRgb* to = reinterpret_cast<QRgb*>(FBits + py * FBytesPerLine);
@@ -271,7 +474,7 @@ void TCanvas::Draw(int x, int y, const QImage& picture, TCanvasColor transparent
         for (int px = 0; px < masked.width(); ++px)
             if ((line[px] & 0x00FFFFFF) == key) line[px] = 0;
     }
-    FlushPoints();
+    FlushAll();
     QPainter& painter = Painter();
     painter.save();
     painter.setClipRect(QtRect(r));

@@ -3,7 +3,14 @@
 // Lines drawn with MoveTo/LineTo cover their start pixel and stop one pixel short of their end;
 // rectangles cover their left and top edges and leave out the right and bottom ones; text is
 // written with a transparent background in the colour of the current font. Nothing is
-// antialiased. Pixels outside the clip rectangle and the surface are never touched.
+// antialiased unless smooth lines are asked for. Pixels outside the clip rectangle and the
+// surface are never touched.
+//
+// Coordinates are logical pixels. On an image whose device pixel ratio r is above 1 each logical
+// pixel covers r × r device pixels, so lines are r device pixels wide, while text is written by
+// Qt at the scaled size. In vector mode (SVG, PDF) the lines between MoveTo and the last LineTo
+// become polylines through the pixel centres with a cosmetic pen, and rectangles and fills
+// become shapes, covering the pixels of the raster within one pixel.
 #pragma once
 
 #include "platform/qt/Font.h"
@@ -21,22 +28,32 @@ enum TPenStyle { psSolid, psDot };
 // pmCopy draws the pen's colour; pmNot inverts the pixels under the pen (drawing twice restores).
 enum TPenMode { pmCopy, pmNot };
 enum TBrushStyle { bsSolid, bsClear };
+// cmPixels draws the pixels of the raster conventions; cmVector draws shapes (see above).
+enum TCanvasMode { cmPixels, cmVector };
 
 class TCanvas {
 public:
     // Draws straight into the pixels of a 32-bit image; other image formats go through QPainter.
+    // The canvas' size is the image's size over its device pixel ratio.
     explicit TCanvas(QImage& image);
     // Draws on any paint device through a QPainter of its own.
     explicit TCanvas(QPaintDevice& device);
     // Draws through a painter that is already active (a paint event); `width` × `height` is the
-    // area the painter covers.
-    TCanvas(QPainter& painter, int width, int height);
+    // area the painter covers, in the painter's units.
+    TCanvas(QPainter& painter, int width, int height, TCanvasMode mode = cmPixels);
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
+    // Device pixels per logical pixel (1 but on a high-density image).
+    qreal Scale() const { return FScale; }
+    bool Vector() const { return FVector; }
+
+    // Whether LineTo sequences are drawn as antialiased polylines one pixel wide (pixel mode).
+    void SetSmoothLines(bool on);
+    bool SmoothLines() const { return FSmooth; }
 
     void SetPenColor(TCanvasColor color);
     TCanvasColor PenColor() const { return FPenColor; }
@@ -81,6 +98,13 @@ private:
     void FlushPoints();
     QPainter& Painter();
     void UpdateFontMetrics();
+    // Device pixel of a logical coordinate on a scaled image.
+    int DeviceX(int v) const;
+    // Polylines of vector mode and of smooth lines.
+    bool Polylines() const { return FVector || FSmooth; }
+    void AddPolyline(int x0, int y0, int x1, int y1);
+    void FlushPolyline();
+    void FlushAll();
 
     QImage* FImage = nullptr; // set when pixels are written straight into an image
     uchar* FBits = nullptr;
@@ -90,6 +114,10 @@ private:
     QPainter* FPainter = nullptr;
     int FWidth = 0;
     int FHeight = 0;
+    qreal FScale = 1;
+    int FWholeScale = 1; // FScale when it is a whole number, else 0
+    bool FVector = false;
+    bool FSmooth = false;
 
     TRect FBounds;
     TRect FClip;
@@ -112,4 +140,10 @@ private:
     std::vector<QPoint> FPoints;
     QRgb FPointsRgb = 0;
     TPenMode FPointsMode = pmCopy;
+
+    // The polyline waiting to be drawn, in its pen (vector mode and smooth lines).
+    std::vector<QPoint> FPoly;
+    QRgb FPolyRgb = 0;
+    TPenStyle FPolyStyle = psSolid;
+    TPenMode FPolyMode = pmCopy;
 };
