@@ -64,9 +64,8 @@ TMarkRequest TGraph::MarkRequest() const {
         if (F.Visible() && !F.Parametric() && !F.Prepared().empty())
             request.Curves.push_back(TMarkCurve{F.Prepared(), F.Color()});
     }
-    for (const auto& entry : FParser->Builder.Variables)
-        if (entry.Name != "X" && entry.Name != "T")
-            request.Parameters.emplace_back(entry.Name, *entry.Data);
+    for (const auto& [name, cell] : FParser->Builder.Variables)
+        if (name != "X" && name != "T") request.Parameters.emplace_back(name, *cell);
     request.XMin = FView.XMin;
     request.XMax = FView.XMax;
     request.Cells = CellsPerColumn * std::max(FPlotRect.Right - FPlotRect.Left, 1);
