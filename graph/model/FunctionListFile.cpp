@@ -69,20 +69,21 @@ bool ReadParametricField(int Field, const std::string& Text, TFunction& Object) 
     return false;
 }
 
-// The values of a section in the order their keys stand in the file.
-std::vector<std::string> SectionValues(const CSimpleIniA& Ini, const char* Section) {
-    std::vector<std::pair<int, std::string>> ordered;
+// The keys and values of a section in the order they stand in the file.
+std::vector<std::pair<std::string, std::string>> SectionEntries(const CSimpleIniA& Ini,
+                                                                const char* Section) {
+    std::vector<std::pair<int, std::pair<std::string, std::string>>> ordered;
     if (const CSimpleIniA::TKeyVal* keys = Ini.GetSection(Section)) {
         for (const auto& [key, value] : *keys)
-            ordered.emplace_back(key.nOrder, value);
+            ordered.push_back({key.nOrder, {key.pItem, value}});
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> values;
-    values.reserve(ordered.size());
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(ordered.size());
     for (auto& entry : ordered)
-        values.push_back(std::move(entry.second));
-    return values;
+        entries.push_back(std::move(entry.second));
+    return entries;
 }
 
 // Removes a section's entries but keeps its place in the file.
@@ -110,7 +111,7 @@ void LoadIni(CSimpleIniA& Ini, const TListFileText& File, const std::string& Fil
 
 } // namespace
 
-void ReadFunctionEntry(const std::string& Value, TFunction& Object) {
+int ReadFunctionEntry(const std::string& Value, TFunction& Object) {
     const int length = static_cast<int>(Value.size());
     int pos = 1;
     const bool ordinary = TrimField(ExtractToken(Value, pos, "|")) == "0";
@@ -119,8 +120,9 @@ void ReadFunctionEntry(const std::string& Value, TFunction& Object) {
         const std::string text = TrimField(ExtractToken(Value, pos, "|"));
         const bool converted = ordinary ? ReadOrdinaryField(field, text, Object)
                                         : ReadParametricField(field, text, Object);
-        if (!converted) return;
+        if (!converted) return field;
     }
+    return 0;
 }
 
 std::string FunctionEntryText(const TFunction& Object) {
@@ -134,25 +136,35 @@ std::string FunctionEntryText(const TFunction& Object) {
            FormatGeneral(range.MaxT, 15, separator) + "|" + std::to_string(range.PointCount);
 }
 
-void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters) {
+void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters,
+                      TListLoadNotes* Notes) {
+    TListLoadNotes unused;
+    TListLoadNotes& notes = Notes ? *Notes : unused;
     const TListFileText file = ReadListFileText(FileName);
     if (!file.Exists) return;
     CSimpleIniA ini(true, true, false);
     LoadIni(ini, file, FileName);
+    notes.HasFunctions = ini.GetSection(FunctionsSection) != nullptr;
+    notes.HasParameters = ini.GetSection(ParametersSection) != nullptr;
 
     std::exception_ptr firstError;
-    for (const std::string& value : SectionValues(ini, FunctionsSection)) {
+    for (const auto& [key, value] : SectionEntries(ini, FunctionsSection)) {
         try {
-            ReadFunctionEntry(value, Series.Add());
-        } catch (const Exception&) {
+            if (const int field = ReadFunctionEntry(value, Series.Add()))
+                notes.Problems.emplace_back(key, "поле " + std::to_string(field) +
+                                                     " не прочитано, запись прочитана до него");
+            notes.FunctionKeys.push_back(key);
+        } catch (const Exception& error) {
+            notes.Problems.emplace_back(key, error.Message);
             firstError = std::current_exception(); // the series is full
             break;
         }
     }
-    for (const std::string& value : SectionValues(ini, ParametersSection)) {
+    for (const auto& [key, value] : SectionEntries(ini, ParametersSection)) {
         try {
             Parameters.ParamFromText(value);
-        } catch (const Exception&) {
+        } catch (const Exception& error) {
+            notes.Problems.emplace_back(key, error.Message);
             if (!firstError) firstError = std::current_exception();
         }
     }
