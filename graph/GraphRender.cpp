@@ -64,6 +64,7 @@ void TGraph::paintEvent(QPaintEvent* Event) {
 void TGraph::Render() {
     const int depth = ScreenDepth();
     if (depth != FBufferDepth || FBuffer.size() != size()) {
+        FBuffer = QImage(); // the old picture is freed before the new one is allocated
         FBuffer = QImage(size(), QImage::Format_RGB32);
         FBufferDepth = depth;
     }
