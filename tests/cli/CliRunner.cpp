@@ -83,6 +83,11 @@ CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
                                static_cast<rlim_t>(setup.MemoryLimit)};
             setrlimit(RLIMIT_AS, &limit);
         }
+        if (setup.FileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(setup.FileSizeLimit),
+                               static_cast<rlim_t>(setup.FileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execv(pointers[0], pointers.data());
         _exit(127);
     }

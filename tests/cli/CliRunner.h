@@ -17,9 +17,10 @@ struct CliSetup {
     // NAME=VALUE is set in the child on top of the test's own environment; a bare NAME is
     // removed from it.
     std::vector<std::string> Environment;
-    std::string OutputPath;    // standard output goes to this file instead of being collected
-    bool ClosedPipe = false;   // standard output is a pipe whose reading end is closed
-    long long MemoryLimit = 0; // address-space limit in bytes (RLIMIT_AS), 0 for none
+    std::string OutputPath;      // standard output goes to this file instead of being collected
+    bool ClosedPipe = false;     // standard output is a pipe whose reading end is closed
+    long long MemoryLimit = 0;   // address-space limit in bytes (RLIMIT_AS), 0 for none
+    long long FileSizeLimit = 0; // largest file it may write in bytes (RLIMIT_FSIZE), 0 for none
 };
 
 // Runs curvana-cli with the arguments; `environment` entries as in CliSetup.

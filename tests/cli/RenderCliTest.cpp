@@ -40,7 +40,10 @@ protected:
         Dir = name;
         List = Write("list.ini", "[Functions]\r\nf0=0|sin(x)|$0000FF|1\r\nf1=0|x/2|$00FF00|1\r\n");
     }
-    void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+    void TearDown() override {
+        if (chdir("/") != 0) return;
+        std::system(("rm -rf '" + Dir + "'").c_str());
+    }
     std::string Path(const std::string& name) const { return Dir + "/" + name; }
     std::string Write(const std::string& name, const std::string& text) const {
         std::ofstream(Path(name), std::ios::binary) << text;
@@ -82,6 +85,35 @@ TEST_F(RenderCli, NeverWritesOverItsListOrGuessesAFormat) {
     CliResult named = Render({List, "-o", Path("picture"), "--format", "png"});
     EXPECT_EQ(named.Status, 0) << named.Err;
     EXPECT_EQ(PngSize(ReadFile(Path("picture"))), std::make_pair(690, 443));
+}
+
+TEST_F(RenderCli, DecimalSeparatorIsAPointOrAComma) {
+    for (const char* separator : {"1", "a", "+", "|", ";", "-", "", ".,"}) {
+        CliResult result = Render({List, "-o", Path("d.png"), "--decimal-separator", separator});
+        EXPECT_EQ(result.Status, 64) << "[" << separator << "]";
+        EXPECT_NE(result.Err.find("нужна точка или запятая"), std::string::npos) << result.Err;
+    }
+    EXPECT_NE(access(Path("d.png").c_str(), F_OK), 0);
+    EXPECT_EQ(Render({List, "-o", Path("d.png"), "--decimal-separator", ","}).Status, 0);
+}
+
+TEST_F(RenderCli, FileErrorsGiveTheirReasonInRussian) {
+    const std::string old = Write("old.bmp", "the old picture");
+    CliSetup small;
+    small.FileSizeLimit = 4096;
+    CliResult result = Render({List, "-o", old}, small);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "curvana-cli: не удалось записать рисунок в файл «" + old +
+                              "»: файл превысил допустимый размер\n");
+    EXPECT_EQ(ReadFile(old), "the old picture"); // kept whole
+
+    result = Render({List, "-o", Path("no/such/folder/p.png")});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Err.find("нет такого файла или папки"), std::string::npos) << result.Err;
+
+    result = Render({Dir, "-o", Path("p.png")});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Err.find("это папка, а не файл"), std::string::npos) << result.Err;
 }
 
 TEST_F(RenderCli, ADeviceIsWrittenInPlaceNeverReplaced) {
