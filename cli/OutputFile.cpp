@@ -64,12 +64,14 @@ std::string WriteWholeFile(const std::string& path, std::string_view data) {
         return error ? SystemErrorText(error) : std::string();
     }
 
+    // A file its owner made read-only is not replaced behind its back.
+    if (exists && ::access(path.c_str(), W_OK) != 0) return SystemErrorText(errno);
     const std::string target = exists ? Resolved(path) : path;
     std::string temporary = FolderOf(target) + "/.curvana-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
-        if (exists && ::access(target.c_str(), W_OK) == 0) {
+        if (exists && (error == EACCES || error == EPERM)) { // the folder takes no new file
             const int inPlace = WriteInPlace(target, data, true);
             return inPlace ? SystemErrorText(inPlace) : std::string();
         }
