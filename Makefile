@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test test-asan bench fuzz format clean
+.PHONY: all setup configure build run test test-asan bench run-bench fuzz format clean
 
 all: build
 
@@ -21,8 +21,11 @@ build: configure
 run: build
 	@$(BUILD)/app/curvana
 
+# The sanitized tree (ASan+UBSan) holds the Qt-free core, the graph control and curvana-cli
+# with their tests; the windows are tested in the plain tree only.
 test: build
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCURVANA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCURVANA_SANITIZE=ON \
+	    -DCURVANA_SANITIZE_QT=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -30,7 +33,15 @@ test: build
 bench: configure
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVANA_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+	@$(MAKE) --no-print-directory run-bench
+
+# Runs every benchmark program already built (not the build's folders beside them).
+run-bench:
+	@for b in $(BUILD)/bench/bench_*; do \
+	    if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	        echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; \
+	    fi; \
+	done
 
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCURVANA_FUZZ=ON \

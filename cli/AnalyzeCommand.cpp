@@ -144,7 +144,8 @@ int Analyze(const AnalyzeOptions& options) {
 
 } // namespace
 
-int RunAnalyze(const Arguments& args) {
+// Writes its lines itself and checks every write, so the shared output is not used.
+int RunAnalyze(const Arguments& args, TOutput&) {
     AnalyzeOptions options;
     if (std::string problem = ReadOptions(args, options); !problem.empty())
         return UsageError(problem, AnalyzeUsage);

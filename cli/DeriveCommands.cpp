@@ -1,4 +1,5 @@
 // curvana-cli derive, tangent and simplify: the differentiator and the simplifier for scripts.
+#include "cli/CliText.h"
 #include "cli/Commands.h"
 
 #include "deriv/Derivative.h"
@@ -9,16 +10,17 @@
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 
+#include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <string>
 
 namespace {
 
 const char* const DeriveUsage =
-    "curvana-cli derive FORMULA [--order N] [--simplify] [--decimal-separator C]";
-const char* const TangentUsage = "curvana-cli tangent FORMULA [--simplify] [--decimal-separator C]";
-const char* const SimplifyUsage = "curvana-cli simplify TEXT [--decimal-separator C]";
+    "curvana-cli derive FORMULA [--order N] [--simplify] [--decimal-separator .|,]";
+const char* const TangentUsage =
+    "curvana-cli tangent FORMULA [--simplify] [--decimal-separator .|,]";
+const char* const SimplifyUsage = "curvana-cli simplify TEXT [--decimal-separator .|,]";
 
 struct DeriveOptions {
     std::string Text;
@@ -32,89 +34,147 @@ struct DeriveOptions {
 // options named in `allowed` are accepted.
 std::string ReadOptions(const Arguments& args, const std::string& allowed, DeriveOptions& options) {
     auto allows = [&](const char* option) { return allowed.find(option) != std::string::npos; };
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--simplify" && allows("--simplify")) {
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg.compare(0, 2, "--") == 0;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (isOption && arg == "--simplify" && allows("--simplify")) {
             options.Simplify = true;
-        } else if (arg == "--order" && allows("--order")) {
-            if (i + 1 >= args.size()) return "--order needs a whole number";
+        } else if (isOption && arg == "--order" && allows("--order")) {
+            if (i + 1 >= args.size()) return "после --order нужно целое число";
             const std::string& number = args[++i];
             auto [end, ec] =
                 std::from_chars(number.data(), number.data() + number.size(), options.Order);
             if (ec != std::errc() || end != number.data() + number.size() || options.Order < 1)
-                return "--order needs a whole number from 1 to 2147483647, got: " + number;
+                return "после --order нужно целое число от 1 до 2147483647, а не: " + number;
             options.HasOrder = true;
-        } else if (arg == "--decimal-separator") {
-            if (i + 1 >= args.size() || args[i + 1].size() != 1)
-                return "--decimal-separator needs one character";
-            SetDecimalSeparator(args[++i][0]);
-        } else if (!options.HasText && !(arg.size() > 2 && arg.compare(0, 2, "--") == 0)) {
+        } else if (isOption && arg == "--decimal-separator") {
+            char separator = 0;
+            if (i + 1 >= args.size() || !ReadDecimalSeparator(args[++i], separator))
+                return "после --decimal-separator нужна точка или запятая";
+            SetDecimalSeparator(separator);
+        } else if (!isOption && !options.HasText) {
             options.Text = arg;
             options.HasText = true;
         } else {
-            return "unexpected argument: " + arg;
+            return "лишний аргумент: " + arg;
         }
     }
-    if (!options.HasText) return "no formula";
+    if (!options.HasText) return "не задана формула";
     return std::string();
 }
 
-int PrintLine(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    return ExitOk;
+// Builds the cleaned formula with the evaluator, every name that is not called taken as a
+// parameter (the differentiator treats them as constants). The engine's message when it does
+// not build; "" when it does.
+std::string BuildProblem(const std::string& cleaned) {
+    TTreeParser parser;
+    try {
+        for (size_t i = 0; i < cleaned.size();) {
+            const auto isNameChar = [&](size_t k) {
+                return std::isalnum(static_cast<unsigned char>(cleaned[k])) || cleaned[k] == '_';
+            };
+            if (!isNameChar(i)) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < cleaned.size() && isNameChar(end))
+                ++end;
+            const bool number = std::isdigit(static_cast<unsigned char>(cleaned[i])) ||
+                                (i > 0 && cleaned[i - 1] == '.');
+            if (!number && (end == cleaned.size() || cleaned[end] != '(')) {
+                try {
+                    parser.SetVariable(cleaned.substr(i, end - i), 0);
+                } catch (const Exception&) {
+                    // not a name the evaluator takes: the build below says what is wrong
+                }
+            }
+            i = end;
+        }
+        if (!parser.SetText(cleaned)) return "Формула пуста";
+    } catch (const Exception& error) {
+        return error.Message;
+    }
+    return std::string();
 }
 
-// The differentiator reports its own failures as the text "Ошибка" (in a tangent, in place of
-// the slope); scripts see it printed as the program shows it, and a failing exit status.
-// Cleaned formulas hold no Cyrillic letters, so the marker is never a formula's own text.
-int PrintDerivative(const std::string& line) {
-    PrintLine(line);
-    return line.find(DerivativeErrorMarker) == std::string::npos ? ExitOk : ExitFailure;
+// Prints a derivative. The differentiator gives its marker "Ошибка" in place of a derivative it
+// cannot form: the marker alone is printed (never a tangent built around it), the reason goes
+// to standard error, and the status is a failure. Cleaned formulas hold no Cyrillic letters,
+// so the marker is never a formula's own text.
+int PrintDerivative(const std::string& line, const TDerivative& derivative, TOutput& out) {
+    if (line.find(DerivativeErrorMarker) == std::string::npos) {
+        out.Line(line);
+        return ExitOk;
+    }
+    out.Line(DerivativeErrorMarker);
+    if (!derivative.LastFailureText().empty()) PrintMessage(derivative.LastFailureText());
+    return ExitFailure;
 }
 
 int PrintError(const Exception& error) {
-    std::fprintf(stderr, "%s\n", error.Message.c_str());
+    PrintMessage(error.Message);
     return ExitFailure;
 }
 
 } // namespace
 
-int RunDerive(const Arguments& args) {
+int RunDerive(const Arguments& args, TOutput& out) {
+    if (AsksForHelp(args)) return PrintUsage(DeriveUsage, out);
     DeriveOptions options;
     if (std::string problem = ReadOptions(args, "--simplify --order", options); !problem.empty())
         return UsageError(problem, DeriveUsage);
+    const std::string formula = CleanText(options.Text);
+    if (std::string problem = BuildProblem(formula); !problem.empty()) {
+        PrintMessage(problem);
+        return ExitFailure;
+    }
     TDerivative derivative;
     derivative.UseSimplify = options.Simplify;
-    const std::string formula = CleanText(options.Text);
     try {
         if (options.HasOrder)
-            return PrintDerivative(derivative.DeriveOrder(formula, options.Order));
-        return PrintDerivative(derivative.Derive(formula));
+            return PrintDerivative(derivative.DeriveOrder(formula, options.Order), derivative, out);
+        return PrintDerivative(derivative.Derive(formula), derivative, out);
     } catch (const Exception& error) {
         return PrintError(error);
     }
 }
 
-int RunTangent(const Arguments& args) {
+int RunTangent(const Arguments& args, TOutput& out) {
+    if (AsksForHelp(args)) return PrintUsage(TangentUsage, out);
     DeriveOptions options;
     if (std::string problem = ReadOptions(args, "--simplify", options); !problem.empty())
         return UsageError(problem, TangentUsage);
+    const std::string formula = CleanText(options.Text);
+    if (std::string problem = BuildProblem(formula); !problem.empty()) {
+        PrintMessage(problem);
+        return ExitFailure;
+    }
     TDerivative derivative;
     derivative.UseSimplify = options.Simplify;
     try {
-        return PrintDerivative(derivative.TangentText(CleanText(options.Text)));
+        return PrintDerivative(derivative.TangentText(formula), derivative, out);
     } catch (const Exception& error) {
         return PrintError(error);
     }
 }
 
-int RunSimplify(const Arguments& args) {
+int RunSimplify(const Arguments& args, TOutput& out) {
+    if (AsksForHelp(args)) return PrintUsage(SimplifyUsage, out);
     DeriveOptions options;
     if (std::string problem = ReadOptions(args, "", options); !problem.empty())
         return UsageError(problem, SimplifyUsage);
+    if (std::string problem = BuildProblem(CleanText(options.Text)); !problem.empty()) {
+        PrintMessage(problem);
+        return ExitFailure;
+    }
     const std::string text = ConvertDecimalPoint(RemoveSpaces(UpperAscii(options.Text)), false);
     try {
-        return PrintLine(SimplifySum(text, false));
+        out.Line(SimplifySum(text, false));
+        return ExitOk;
     } catch (const Exception& error) {
         return PrintError(error);
     }

@@ -1,4 +1,5 @@
 // curvana-cli eval: builds a formula and prints its value at one x or over a sweep of x.
+#include "cli/CliText.h"
 #include "cli/Commands.h"
 
 #include "expr/TreeParser.h"
@@ -38,46 +39,53 @@ bool ReadValue(const std::string& text, long double& value) {
 
 // Fills options from the arguments; an empty string on success, else what is wrong.
 std::string ReadOptions(const Arguments& args, EvalOptions& options) {
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto needs = [&](size_t count) { return i + count < args.size(); };
-        if (arg == "--x" || arg == "--t") {
-            if (!needs(1)) return arg + " needs a value";
+        if (optionsEnded) {
+            if (options.HasFormula) return "лишний аргумент: " + arg;
+            options.Formula = arg;
+            options.HasFormula = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--x" || arg == "--t") {
+            if (!needs(1)) return "после " + arg + " нужно число";
             long double& target = arg == "--x" ? options.X : options.T;
-            if (!ReadValue(args[++i], target)) return "not a number: " + args[i];
+            if (!ReadValue(args[++i], target)) return "не число: " + args[i];
         } else if (arg == "--set") {
-            if (!needs(1)) return "--set needs NAME=VALUE";
+            if (!needs(1)) return "после --set нужно ИМЯ=ЗНАЧЕНИЕ";
             const std::string& setting = args[++i];
             size_t equals = setting.find('=');
             long double value = 0;
             if (equals == std::string::npos || equals == 0 ||
                 !ReadValue(setting.substr(equals + 1), value))
-                return "--set needs NAME=VALUE, got: " + setting;
+                return "после --set нужно ИМЯ=ЗНАЧЕНИЕ, а не: " + setting;
             options.Settings.emplace_back(setting.substr(0, equals), value);
         } else if (arg == "--sweep") {
-            if (!needs(3)) return "--sweep needs FROM TO COUNT";
+            if (!needs(3)) return "после --sweep нужны ОТ ДО КОЛИЧЕСТВО";
             const std::string& count = args[i + 3];
             auto [end, ec] =
                 std::from_chars(count.data(), count.data() + count.size(), options.Count);
             if (!ReadValue(args[i + 1], options.From) || !ReadValue(args[i + 2], options.To) ||
                 ec != std::errc() || end != count.data() + count.size() || options.Count < 1)
-                return "--sweep needs two numbers and a count of at least 1";
+                return "после --sweep нужны два числа и количество точек не меньше 1";
             options.Sweep = true;
             i += 3;
         } else if (!options.HasFormula && !(arg.size() > 2 && arg.compare(0, 2, "--") == 0)) {
             options.Formula = arg;
             options.HasFormula = true;
         } else {
-            return "unexpected argument: " + arg;
+            return "лишний аргумент: " + arg;
         }
     }
-    if (!options.HasFormula) return "no formula";
+    if (!options.HasFormula) return "не задана формула";
     return std::string();
 }
 
 // Evaluates at the parser's current variables and prints the value's text; false when the value
 // is undefined or a fault.
-bool PrintValue(TTreeParser& parser, const std::string& prefix) {
+bool PrintValue(TTreeParser& parser, const std::string& prefix, TOutput& out) {
     std::string line = prefix;
     bool defined = false;
     try {
@@ -89,16 +97,25 @@ bool PrintValue(TTreeParser& parser, const std::string& prefix) {
             defined = true;
         }
     } catch (const EMathError& fault) {
-        line += "fault: " + fault.Message;
+        line += "fault: " + PrintableText(fault.Message);
     }
-    line += '\n';
-    std::fputs(line.c_str(), stdout);
+    out.Line(line);
     return defined;
+}
+
+// The i-th of count points from `from` to `to`, both ends exact; no intermediate overflows
+// however far apart the ends are.
+long double SweepPoint(long double from, long double to, long long i, long long count) {
+    if (i == 0 || count < 2) return from;
+    if (i == count - 1) return to;
+    const long double s = static_cast<long double>(i) / static_cast<long double>(count - 1);
+    return from * (1 - s) + to * s;
 }
 
 } // namespace
 
-int RunEval(const Arguments& args) {
+int RunEval(const Arguments& args, TOutput& out) {
+    if (AsksForHelp(args)) return PrintUsage(EvalUsage, out);
     EvalOptions options;
     if (std::string problem = ReadOptions(args, options); !problem.empty())
         return UsageError(problem, EvalUsage);
@@ -110,27 +127,21 @@ int RunEval(const Arguments& args) {
         for (const auto& [name, value] : options.Settings) // --set x=... may name X or T too
             parser.SetVariable(name, value);
         if (!parser.SetText(CleanText(options.Formula))) {
-            std::fputs("curvana-cli: the formula is empty\n", stderr);
-            return ExitFailure;
+            return Failure("формула пуста");
         }
     } catch (const Exception& error) {
-        std::fprintf(stderr, "%s\n", error.Message.c_str());
+        PrintMessage(error.Message);
         return ExitFailure;
     }
 
     bool anyDefined = false;
     if (!options.Sweep) {
-        anyDefined = PrintValue(parser, std::string());
+        anyDefined = PrintValue(parser, std::string(), out);
     } else {
-        for (long long i = 0; i < options.Count; ++i) {
-            long double x = options.Count == 1
-                                ? options.From
-                                : options.From + (options.To - options.From) *
-                                                     static_cast<long double>(i) /
-                                                     static_cast<long double>(options.Count - 1);
-            if (options.Count > 1 && i == options.Count - 1) x = options.To;
+        for (long long i = 0; i < options.Count && !out.Failed(); ++i) {
+            const long double x = SweepPoint(options.From, options.To, i, options.Count);
             parser.X = x;
-            anyDefined = PrintValue(parser, NumberText(x) + " ") || anyDefined;
+            anyDefined = PrintValue(parser, NumberText(x) + " ", out) || anyDefined;
         }
     }
     return anyDefined ? ExitOk : ExitUndefined;

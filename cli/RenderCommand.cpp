@@ -1,26 +1,35 @@
 // curvana-cli render: draws a function list into a picture file, without a display.
+#include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/OutputFile.h"
 
+#include "expr/TreeParser.h"
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
+#include "graph/PictureFiles.h"
 #include "graph/model/FunctionListFile.h"
 #include "graph/model/Parameters.h"
+#include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
+#include "platform/qt/Canvas.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 const char* const RenderUsage =
     "curvana-cli render LIST.ini -o OUT [--size WxH] [--view XMIN,YMIN,XMAX,YMAX]\n"
-    "       [--format bmp|jpg|gif|png|svg|pdf] [--no-coords] [--decimal-separator C] [--breaks]";
+    "       [--format bmp|jpg|gif|png|svg|pdf] [--no-coords] [--strict] [--breaks]\n"
+    "       [--decimal-separator .|,]";
 
 // Pictures larger than this on either side are refused rather than allocated.
 constexpr int MaxPictureSide = 16384;
@@ -29,10 +38,11 @@ struct RenderOptions {
     std::string List;
     std::string Output;
     int Width = 690;
-    int Height = 460;
+    int Height = 443;
     TViewRect View = MakeViewRect(-10, -10, 10, 10);
     int Kind = -1; // from the extension when not given
     bool NoCoords = false;
+    bool Strict = false;
     bool Breaks = false; // curves not joined across poles and jumps
     char Separator = 0;
 };
@@ -78,83 +88,212 @@ int KindOfName(std::string name) {
 
 // Fills options from the arguments; an empty string on success, else what is wrong.
 std::string ReadOptions(const Arguments& args, RenderOptions& options) {
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "-o" || arg == "--output") {
-            if (!hasValue) return arg + " needs a file name";
+        const bool isOption = !optionsEnded && !arg.empty() && arg[0] == '-';
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (isOption && (arg == "-o" || arg == "--output")) {
+            if (!hasValue) return "после " + arg + " нужно имя файла";
             options.Output = args[++i];
-        } else if (arg == "--size") {
+        } else if (isOption && arg == "--size") {
             if (!hasValue || !ReadSize(args[++i], options.Width, options.Height))
-                return "--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(MaxPictureSide);
-        } else if (arg == "--view") {
+                return "после --size нужно ШИРИНАxВЫСОТА, каждое от 1 до " +
+                       std::to_string(MaxPictureSide);
+        } else if (isOption && arg == "--view") {
             if (!hasValue || !ReadView(args[++i], options.View))
-                return "--view needs XMIN,YMIN,XMAX,YMAX with a point as decimal separator "
-                       "and a rectangle of some width and height";
-        } else if (arg == "--format") {
+                return "после --view нужно XMIN,YMIN,XMAX,YMAX с точкой как десятичным "
+                       "разделителем, прямоугольник ненулевой ширины и высоты";
+        } else if (isOption && arg == "--format") {
             if (!hasValue || (options.Kind = KindOfName(args[++i])) < 0)
-                return "--format needs bmp, jpg, gif, png, svg or pdf";
-        } else if (arg == "--no-coords") {
+                return "после --format нужно bmp, jpg, gif, png, svg или pdf";
+        } else if (isOption && arg == "--no-coords") {
             options.NoCoords = true;
-        } else if (arg == "--breaks") {
+        } else if (isOption && arg == "--breaks") {
             options.Breaks = true;
-        } else if (arg == "--decimal-separator") {
-            if (!hasValue || args[i + 1].size() != 1)
-                return "--decimal-separator needs one character";
-            options.Separator = args[++i][0];
-        } else if (options.List.empty() && !arg.empty() && arg[0] != '-') {
+        } else if (isOption && arg == "--strict") {
+            options.Strict = true;
+        } else if (isOption && arg == "--decimal-separator") {
+            if (!hasValue || !ReadDecimalSeparator(args[++i], options.Separator))
+                return "после --decimal-separator нужна точка или запятая";
+        } else if (!isOption && options.List.empty() && !arg.empty()) {
             options.List = arg;
         } else {
-            return "unexpected argument: " + arg;
+            return "лишний аргумент: " + arg;
         }
     }
-    if (options.List.empty()) return "no function list";
-    if (options.Output.empty()) return "no output file (-o OUT)";
+    if (options.List.empty()) return "не задан список функций";
+    if (options.Output.empty()) return "не задан файл рисунка (-o ФАЙЛ)";
     if (options.Kind < 0) {
-        const int fromExtension =
+        options.Kind =
             KindOfName(QFileInfo(QString::fromStdString(options.Output)).suffix().toStdString());
-        options.Kind = fromExtension < 0 ? pkBmp : fromExtension;
+        if (options.Kind < 0)
+            return "по имени «" + options.Output +
+                   "» не понять формат рисунка: нужно расширение .bmp, .jpg, .gif, .png, .svg или .pdf "
+                   "либо --format";
     }
+    if (SameFile(options.List, options.Output))
+        return "файл рисунка «" + options.Output + "» — это сам список функций";
     return std::string();
 }
 
-int Failure(const std::string& message) {
-    std::fprintf(stderr, "curvana-cli: %s\n", message.c_str());
-    return ExitFailure;
+// Qt wants a private runtime folder; a session without one (a script, a service) gets a
+// temporary folder for the run, removed at the end.
+class TRuntimeFolder {
+public:
+    TRuntimeFolder() {
+        const char* given = std::getenv("XDG_RUNTIME_DIR");
+        if (given && *given) return;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/curvana-cli-XXXXXX";
+        if (::mkdtemp(name.data())) {
+            Folder = name;
+            ::setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
+        }
+    }
+    ~TRuntimeFolder() {
+        if (!Folder.empty()) ::rmdir(Folder.c_str());
+    }
+    TRuntimeFolder(const TRuntimeFolder&) = delete;
+    TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
+
+private:
+    std::string Folder;
+};
+
+// Rows the exported picture leaves out of the control when the coordinates strip is shown.
+int StripRowsCut() {
+    TGraph probe;
+    probe.resize(64, 64);
+    probe.SetShowCoords(true);
+    return 64 - probe.ExportedPicture().height();
+}
+
+// Reports every function whose formula the graph cannot build; the count reported.
+int ReportFormulas(const std::string& list, const TListLoadNotes& notes, const TSeries& series,
+                   const TParameterList& parameters) {
+    TTreeParser parser;
+    for (int j = 0; j < parameters.Count(); ++j) {
+        try {
+            parser.SetVariable(parameters.Item(j).Name, 0);
+        } catch (const Exception&) {
+        }
+    }
+    // The parser refuses a text that failed last time at once, without a message: the message
+    // is the one that text gave then.
+    std::string lastProblem;
+    const auto buildProblem = [&](const std::string& text) -> std::string {
+        if (text.empty()) return "формула пуста";
+        try {
+            if (!parser.SetText(text)) return lastProblem;
+        } catch (const Exception& error) {
+            lastProblem = error.Message;
+            return lastProblem;
+        }
+        return std::string();
+    };
+    int reported = 0;
+    for (int i = 0; i < series.Count() && i < static_cast<int>(notes.FunctionKeys.size()); ++i) {
+        const TFunction& function = series.GetItem(i);
+        std::string problem = buildProblem(function.Prepared());
+        if (problem.empty() && function.Parametric()) problem = buildProblem(function.PreparedY());
+        if (problem.empty()) continue;
+        Failure(list + ", " + notes.FunctionKeys[static_cast<size_t>(i)] + ": " + problem);
+        ++reported;
+    }
+    return reported;
 }
 
 } // namespace
 
-int RunRender(const Arguments& args, int argc, char** argv) {
+int RunRender(const Arguments& args, int argc, char** argv, TOutput& out) {
+    if (AsksForHelp(args)) return PrintUsage(RenderUsage, out);
     RenderOptions options;
     const std::string problem = ReadOptions(args, options);
     if (!problem.empty()) return UsageError(problem, RenderUsage);
     if (options.Separator) SetDecimalSeparator(options.Separator);
 
-    const QFileInfo list(QString::fromStdString(options.List));
-    if (!list.isFile() || !list.isReadable())
-        return Failure("cannot read the function list " + options.List);
+    if (std::string reason = ReadProblem(options.List); !reason.empty())
+        return Failure("не удалось прочитать список функций «" + options.List + "»: " + reason);
 
     // A picture needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TRuntimeFolder runtimeFolder;
     QApplication application(argc, argv);
 
     TGraph graph;
     ApplyMainGraphSettings(graph);
     TParameterList parameters(graph);
+    TListLoadNotes notes;
+    int reported = 0;
     try {
-        LoadFunctionList(options.List, graph.Series(), parameters);
+        LoadFunctionList(options.List, graph.Series(), parameters, &notes);
     } catch (const Exception& error) {
-        return Failure(options.List + ": " + error.Message);
+        if (notes.Problems.empty()) return Failure(options.List + ": " + error.Message);
     }
+    for (const auto& [key, what] : notes.Problems) {
+        Failure(options.List + ", " + key + ": " + what);
+        ++reported;
+    }
+    if (!notes.HasFunctions && !notes.HasParameters) {
+        Failure(options.List +
+                ": в файле нет ни раздела «Functions», ни раздела «Parametrs» — рисовать нечего");
+        ++reported;
+    }
+    reported += ReportFormulas(options.List, notes, graph.Series(), parameters);
+
+    // The picture is drawn with the strip when it is shown and the strip then cut off, so the
+    // control is that much taller than the picture. The picture is a view on the rows of the
+    // one full-size buffer, never a copy.
     graph.SetShowCoords(!options.NoCoords);
     graph.SetShowBreaks(options.Breaks);
-    graph.resize(options.Width, options.Height);
-    graph.SetView(options.View);
-    try {
-        graph.SavePicture(QString::fromStdString(options.Output), options.Kind);
-    } catch (const Exception& error) {
-        return Failure(error.Message);
+    const int cut = options.NoCoords ? 0 : StripRowsCut();
+    const int width = options.Width;
+    const int height = options.Height + cut;
+    if (options.Kind == pkSvg || options.Kind == pkPdf) {
+        graph.resize(width, height);
+        graph.SetView(options.View);
+        const QByteArray data = graph.VectorPicture(options.Kind);
+        if (data.isEmpty()) return Failure(OutOfMemoryMessage);
+        if (std::string reason =
+                WriteWholeFile(options.Output, std::string_view(data.data(), data.size()));
+            !reason.empty())
+            return Failure("не удалось записать рисунок в файл «" + options.Output + "»: " +
+                           reason);
+        return reported > 0 && options.Strict ? ExitFailure : ExitOk;
     }
-    return ExitOk;
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    std::unique_ptr<uchar[]> pixels(new (std::nothrow) uchar[size_t(rowBytes) * size_t(height)]);
+    if (!pixels) return Failure(OutOfMemoryMessage);
+    {
+        QImage buffer(pixels.get(), width, height, rowBytes, QImage::Format_RGB32);
+        TCanvas canvas(buffer);
+        graph.SetView(options.View);
+        graph.DrawPicture(canvas);
+    }
+    const QImage picture(static_cast<const uchar*>(pixels.get()), width, options.Height, rowBytes,
+                         QImage::Format_RGB32);
+    QByteArray data;
+    switch (options.Kind) {
+    case pkBmp:
+        data = EncodeBmp(picture);
+        break;
+    case pkJpeg:
+        data = EncodeJpeg(picture);
+        break;
+    case pkGif:
+        data = EncodeGif(picture, GifCredits());
+        break;
+    default:
+        data = EncodePng(picture);
+        break;
+    }
+    if (data.isEmpty()) return Failure(OutOfMemoryMessage);
+    if (std::string reason =
+            WriteWholeFile(options.Output, std::string_view(data.data(), data.size()));
+        !reason.empty())
+        return Failure("не удалось записать рисунок в файл «" + options.Output + "»: " + reason);
+    return reported > 0 && options.Strict ? ExitFailure : ExitOk;
 }

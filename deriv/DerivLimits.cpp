@@ -1,7 +1,8 @@
 #include "deriv/DerivLimits.h"
 
-ETooComplex::ETooComplex()
-    : Exception("Выражение слишком велико или слишком глубоко вложено для преобразования") {}
+ETooComplex::ETooComplex(TComplexity kind)
+    : Exception("Выражение слишком велико или слишком глубоко вложено для преобразования"),
+      Kind(kind) {}
 
 TNesting CheckNesting(std::string_view text) {
     int depth = 0;

@@ -6,11 +6,18 @@
 #include <cstddef>
 #include <string_view>
 
+// Which bound an ETooComplex met.
+enum TComplexity : int {
+    cxTooLarge = 0, // a text or the work outgrew its limit
+    cxTooDeep = 1,  // the bracket nesting or the recursion of the rules
+};
+
 // Raised when a text or the work on it outgrows the bounds below; the differentiator turns it
 // into its error marker, the simplifier passes it on.
 class ETooComplex : public Exception {
 public:
-    ETooComplex();
+    explicit ETooComplex(TComplexity kind = cxTooLarge);
+    TComplexity Kind;
 };
 
 // The longest text either of them takes or makes (input, any intermediate or final result).

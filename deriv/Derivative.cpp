@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 const char* const DerivativeErrorMarker = "Ошибка";
 const char* const AbsoluteValueMessage =
@@ -24,7 +25,7 @@ public:
     explicit DepthGuard(int& depth) : Depth(depth) {
         if (++Depth > MaxRecursionDepth) {
             --Depth;
-            throw ETooComplex();
+            throw ETooComplex(cxTooDeep);
         }
     }
     ~DepthGuard() { --Depth; }
@@ -324,35 +325,79 @@ std::string TDerivative::ReplaceIdentifier(std::string_view text, std::string_vi
     return ::ReplaceIdentifier(text, oldName, newName);
 }
 
+std::string TDerivative::Fail(TDeriveFailure failure, std::string text) {
+    Failure = failure;
+    switch (failure) {
+    case dfNone:
+        break;
+    case dfAbsoluteValue:
+        text = AbsoluteValueMessage;
+        break;
+    case dfTooLarge:
+        text = "Производная слишком велика: её текст или работа над ней превысили предел";
+        break;
+    case dfTooDeep:
+        text = "Формула вложена слишком глубоко: больше " + std::to_string(MaxNestingDepth) +
+               " уровней скобок или " + std::to_string(MaxRecursionDepth) +
+               " уровней правил дифференцирования";
+        break;
+    case dfOutOfMemory:
+        text = "Не хватило памяти для производной";
+        break;
+    case dfOther:
+        if (text.empty()) text = "Производная не может быть образована";
+        break;
+    }
+    FailureText = std::move(text);
+    return DerivativeErrorMarker;
+}
+
 std::string TDerivative::InternalDerivative(std::string_view text) {
     std::string t = RemoveSpaces(UpperAscii(text));
     try {
-        if (t.size() > MaxTextLength || CheckNesting(t) != nsSound) return DerivativeErrorMarker;
+        if (t.size() > MaxTextLength) return Fail(dfTooLarge);
+        switch (CheckNesting(t)) {
+        case nsSound:
+            break;
+        case nsTooDeep:
+            return Fail(dfTooDeep);
+        case nsUnsound:
+            return Fail(dfOther, "Неправильная скобочная структура");
+        }
         Depth = 0;
         t = DiffSum(t);
+    } catch (const ETooComplex& error) {
+        return Fail(error.Kind == cxTooDeep ? dfTooDeep : dfTooLarge);
+    } catch (const Exception& error) {
+        return Fail(error.Message == AbsoluteValueMessage ? dfAbsoluteValue : dfOther,
+                    error.Message);
+    } catch (const std::bad_alloc&) {
+        return Fail(dfOutOfMemory);
     } catch (const std::exception&) {
-        return DerivativeErrorMarker;
+        return Fail(dfOther);
     }
     if (UseSimplify) {
         try {
             Simplifier.WorkLimit = WorkLimit;
             t = Simplifier.SimplifySum(UpperAscii(t), false);
-        } catch (const ETooComplex&) {
-            return DerivativeErrorMarker;
+        } catch (const ETooComplex& error) {
+            return Fail(error.Kind == cxTooDeep ? dfTooDeep : dfTooLarge);
         }
         Work += Simplifier.Work();
-        if (Work > WorkLimit) return DerivativeErrorMarker;
+        if (Work > WorkLimit) return Fail(dfTooLarge);
     }
     return t;
 }
 
 std::string TDerivative::DeriveInternal(std::string_view text) {
+    Fail(dfNone);
     if (RemoveSpaces(text).empty()) return std::string();
     Work = 0;
     return InternalDerivative(text);
 }
 
 std::string TDerivative::Derive(std::string_view text) {
+    Fail(dfNone);
     if (RemoveSpaces(text).empty()) return std::string();
     Work = 0;
     std::string t = InternalDerivative(text);
@@ -361,6 +406,7 @@ std::string TDerivative::Derive(std::string_view text) {
 }
 
 std::string TDerivative::DeriveOrder(std::string_view text, int order) {
+    Fail(dfNone);
     if (order < 1) order = 1;
     std::string current = RemoveSpaces(UpperAscii(text));
     if (current.empty()) return std::string();
@@ -373,7 +419,7 @@ std::string TDerivative::DeriveOrder(std::string_view text, int order) {
             Spend(OrderOverhead);
             next = InternalDerivative(current);
         } catch (const ETooComplex&) {
-            return DerivativeErrorMarker; // the work of all orders together ran out
+            return Fail(dfTooLarge); // the work of all orders together ran out
         }
         if (next == DerivativeErrorMarker) return next;
         if (next == "0") return ToDisplayForm(next); // every higher order is 0 as well
@@ -398,6 +444,7 @@ std::string TDerivative::Tangent() {
 }
 
 std::string TDerivative::TangentText(std::string_view text) {
+    Fail(dfNone);
     if (text.empty()) return std::string();
     const std::string x0 = VarName + "0";
     const std::string f0 = ToDisplayForm(ReplaceIdentifier(UpperAscii(text), VarName, x0));

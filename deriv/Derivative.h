@@ -15,6 +15,16 @@ extern const char* const DerivativeErrorMarker; // "Ошибка"
 // The message of the rule for ABS (never shown: Derive turns it into the marker).
 extern const char* const AbsoluteValueMessage;
 
+// Why the last Derive, DeriveOrder, DeriveInternal or TangentText gave the error marker.
+enum TDeriveFailure : int {
+    dfNone = 0,          // it did not
+    dfAbsoluteValue = 1, // the formula holds ABS, which has no derivative rule
+    dfTooLarge = 2,      // a text or the work outgrew its limit (DerivLimits.h)
+    dfTooDeep = 3,       // the bracket nesting or the recursion of the rules outgrew its limit
+    dfOutOfMemory = 4,   // an allocation failed
+    dfOther = 5,         // another error of the rules (the text says which)
+};
+
 // Differentiates with respect to VarName. Only the exact identifier X is the variable; every
 // other identifier and every call of a function outside FunctionNames is a constant.
 // Internal texts are upper case (the rule templates write names in mixed case; each entry
@@ -63,12 +73,21 @@ public:
     // DeriveOrder: the measure that MaxDeriveWork bounds.
     size_t WorkDone() const { return Work; }
 
+    // Why the last call gave the error marker, and the reason as a Russian sentence ("" for
+    // dfNone).
+    TDeriveFailure LastFailure() const { return Failure; }
+    const std::string& LastFailureText() const { return FailureText; }
+
 private:
     // Steps 1 to 4 of one order: the internal derivative, or the marker.
     std::string InternalDerivative(std::string_view text);
     void Spend(size_t characters);
+    // Records why the marker is given; returns the marker.
+    std::string Fail(TDeriveFailure failure, std::string text = std::string());
 
     TSumSimplifier Simplifier;
     size_t Work = 0; // characters through the rules since Derive or DeriveOrder began
     int Depth = 0;   // recursion of DiffTerm
+    TDeriveFailure Failure = dfNone;
+    std::string FailureText;
 };

@@ -167,6 +167,24 @@ void TMonomSimplify::AddCall(std::string_view text, int half) {
     Halves[half].Calls.Add(name + "(" + argument + ")", NoPayload{});
 }
 
+void TMonomSimplify::RefuseDeepChain(std::string_view base,
+                                     const std::vector<std::string>& exponents) {
+    // Each exponent that is not whole (but the leftmost) makes the chain before it a bracketed
+    // base, simplified one level deeper, which reads that part of the chain again.
+    size_t levels = 0;
+    size_t work = 0;
+    size_t prefix = base.size(); // length of the chain before the exponent looked at
+    for (size_t j = exponents.size(); j-- > 1;) {
+        // exponents[j - 1] stands after the chain base^...^exponents[j]
+        prefix += exponents[j].size() + 1;
+        if (IsWholeNumber(exponents[j - 1])) continue;
+        ++levels;
+        work += prefix;
+    }
+    if (levels > static_cast<size_t>(MaxRecursionDepth)) throw ETooComplex(cxTooDeep);
+    if (work > Simplifier.WorkLimit) throw ETooComplex(cxTooLarge);
+}
+
 void TMonomSimplify::AddPower(std::string text, int half) {
     const std::string factor = text;
     // 1. The exponents from the right: base^E1^...^Ek is base^(E1*...*Ek) when E2..Ek are whole.
@@ -180,6 +198,7 @@ void TMonomSimplify::AddPower(std::string text, int half) {
         p = FindLastMulOp(text, op);
     }
     if (text.empty()) RaiseUnrecognisedFactor(factor);
+    RefuseDeepChain(text, exponents);
     // (u^a)^b is u^(a*b) only for a whole b. Up to the rightmost exponent after the first one
     // that is not whole, the chain becomes a bracketed base.
     for (size_t i = 0; i + 1 < exponents.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TSumSimplifier;
 
@@ -42,6 +43,10 @@ public:
     void AddBracket(std::string text, int half);
     void AddCall(std::string_view text, int half);
     void AddPower(std::string text, int half);
+    // Raises ETooComplex when simplifying the power chain base^exponents (the rightmost
+    // exponent first) would surely pass the recursion or work bounds (DerivLimits.h), before
+    // any of that work (and its memory) is spent.
+    void RefuseDeepChain(std::string_view base, const std::vector<std::string>& exponents);
     // Combines equal factors of both halves into one power each.
     void MergeFactors();
     // Evaluates numeric powers with short values; dissolves the exponent 1.

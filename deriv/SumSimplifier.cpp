@@ -38,13 +38,13 @@ std::string TSumSimplifier::SimplifySum(std::string_view text, bool wholePart) {
         case nsSound:
             break;
         case nsTooDeep:
-            throw ETooComplex();
+            throw ETooComplex(cxTooDeep);
         case nsUnsound:
             RaiseUnrecognisedFactor(text);
         }
     }
     if (const std::string* known = Remembered.Find(text, wholePart)) return *known;
-    if (Depth >= MaxRecursionDepth) throw ETooComplex();
+    if (Depth >= MaxRecursionDepth) throw ETooComplex(cxTooDeep);
     std::string result;
     {
         DepthGuard guard(Depth);

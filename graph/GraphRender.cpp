@@ -93,7 +93,8 @@ void TGraph::Render() {
     if (depth != FBufferDepth || FBuffer.size() != DeviceSize() ||
         FBuffer.devicePixelRatio() != ratio) {
         // On a high-density screen the picture has the screen's pixels; its layout stays in
-        // the control's logical pixels.
+        // the control's logical pixels. The old picture is freed before the new one is made.
+        FBuffer = QImage();
         FBuffer = QImage(DeviceSize(), QImage::Format_RGB32);
         FBuffer.setDevicePixelRatio(ratio);
         FBufferDepth = depth;

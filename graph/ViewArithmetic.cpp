@@ -1,26 +1,32 @@
 #include "graph/ViewArithmetic.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
-// Brings the extent Lo … Hi of one axis into the limits, and the other axis, OtherLo … OtherHi,
-// along in proportion.
+// Brings the extent Lo … Hi of one axis into the limits about its centre, and the other axis,
+// OtherLo … OtherHi, along in proportion about its own centre. Centres and half-widths are
+// taken as halves first, so that no finite view overflows on the way.
 void LimitAxis(long double& Lo, long double& Hi, long double& OtherLo, long double& OtherHi) {
-    const long double d = Hi - Lo;
-    const long double other = OtherHi - OtherLo;
-    long double e;
-    if (d < MinViewExtent)
-        e = -(MinViewExtent - d) / 2;
-    else if (d > MaxViewExtent)
-        e = (d - MaxViewExtent) / 2;
+    const long double half = Hi / 2 - Lo / 2;
+    long double target;
+    if (half < MinViewExtent / 2)
+        target = MinViewExtent / 2;
+    else if (half > MaxViewExtent / 2)
+        target = MaxViewExtent / 2;
     else
         return;
-    const long double q = other > 0 ? d / other : 0;
-    Lo += e;
-    Hi -= e;
-    if (!(q > 0)) return;
-    const long double f = ((Hi - Lo) / q - other) / 2;
-    OtherLo -= f;
-    OtherHi += f;
+    const long double centre = Lo / 2 + Hi / 2;
+    Lo = centre - target;
+    Hi = centre + target;
+    const long double otherHalf = OtherHi / 2 - OtherLo / 2;
+    if (!(otherHalf > 0) || !(half > 0)) return;
+    long double otherTarget = otherHalf * (target / half);
+    if (!std::isfinite(otherTarget)) otherTarget = std::numeric_limits<long double>::max() / 4;
+    const long double otherCentre = OtherLo / 2 + OtherHi / 2;
+    OtherLo = otherCentre - otherTarget;
+    OtherHi = otherCentre + otherTarget;
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 inline constexpr long double MinViewExtent = 1e-8L;
 inline constexpr long double MaxViewExtent = 1e6L;
 
-// Brings the width and then the height of R into MinViewExtent … MaxViewExtent around its
-// centre, keeping its ratio; then, when MaintainRatio, widens the shorter side around its
-// centre so that one x unit per pixel equals AspectRatio y units per pixel on a plot area of
-// PlotWidth × PlotHeight pixels (the differences right − left and bottom − top). A plot area
-// without extent, or a ratio that is not positive, leaves the aspect alone.
+// Brings the width and then the height of any finite R (however wide) into MinViewExtent …
+// MaxViewExtent around its centre, keeping its ratio; then, when MaintainRatio, widens the shorter
+// side around its centre so that one x unit per pixel equals AspectRatio y units per pixel on a
+// plot area of PlotWidth × PlotHeight pixels (the differences right − left and bottom − top). A
+// plot area without extent, or a ratio that is not positive, leaves the aspect alone.
 void AdjustViewRect(TViewRect& R, long double PlotWidth, long double PlotHeight, bool MaintainRatio,
                     long double AspectRatio);
 

@@ -73,7 +73,7 @@ std::string ShortName(const std::string& FileName) {
 
 } // namespace
 
-void ReadFunctionEntry(const std::string& Value, TFunction& Object) {
+int ReadFunctionEntry(const std::string& Value, TFunction& Object) {
     const int length = static_cast<int>(Value.size());
     int pos = 1;
     const bool ordinary = TrimField(ExtractToken(Value, pos, "|")) == "0";
@@ -82,8 +82,9 @@ void ReadFunctionEntry(const std::string& Value, TFunction& Object) {
         const std::string text = TrimField(ExtractToken(Value, pos, "|"));
         const bool converted = ordinary ? ReadOrdinaryField(field, text, Object)
                                         : ReadParametricField(field, text, Object);
-        if (!converted) return;
+        if (!converted) return field;
     }
+    return 0;
 }
 
 std::string FunctionEntryText(const TFunction& Object) {
@@ -98,19 +99,27 @@ std::string FunctionEntryText(const TFunction& Object) {
 }
 
 void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
-                          TParameterList& Parameters) {
+                          TParameterList& Parameters, TListLoadNotes* Notes) {
+    TListLoadNotes unused;
+    TListLoadNotes& notes = Notes ? *Notes : unused;
     if (!File.Exists) return;
     const TIniDocument ini(File.Text);
+    notes.HasFunctions = ini.HasSection(FunctionsSection);
+    notes.HasParameters = ini.HasSection(ParametersSection);
 
     std::optional<std::string> firstError;
     const auto note = [&](const std::string& Key, const Exception& Error) {
+        notes.Problems.emplace_back(Key, Error.Message);
         if (!firstError) firstError = ShortName(FileName) + ", " + Key + ": " + Error.Message;
     };
     {
         TSeriesUpdate update(Series);
         for (const auto& [key, value] : ini.Entries(FunctionsSection)) {
             try {
-                ReadFunctionEntry(value, Series.Add());
+                if (const int field = ReadFunctionEntry(value, Series.Add()))
+                    notes.Problems.emplace_back(key, "поле " + std::to_string(field) +
+                                                         " не прочитано, запись прочитана до него");
+                notes.FunctionKeys.push_back(key);
             } catch (const Exception& error) {
                 note(key, error); // the series is full
                 break;

@@ -38,8 +38,9 @@ TListFileText ReadListFileText(const std::string& FileName) {
 
 } // namespace
 
-void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters) {
-    LoadFunctionListText(ReadListFileText(FileName), FileName, Series, Parameters);
+void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters,
+                      TListLoadNotes* Notes) {
+    LoadFunctionListText(ReadListFileText(FileName), FileName, Series, Parameters, Notes);
 }
 
 void SaveFunctionList(const std::string& FileName, const TSeries& Series,

@@ -1,11 +1,13 @@
 #include "tests/cli/CliRunner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +33,13 @@ std::string TempFile() {
 
 CliResult RunCli(const std::vector<std::string>& args,
                  const std::vector<std::string>& environment) {
-    const std::string outPath = TempFile();
+    CliSetup setup;
+    setup.Environment = environment;
+    return RunCli(args, setup);
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const CliSetup& setup) {
+    const std::string outPath = setup.OutputPath.empty() ? TempFile() : setup.OutputPath;
     const std::string errPath = TempFile();
     std::vector<std::string> argv{CURVANA_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -40,30 +48,61 @@ CliResult RunCli(const std::vector<std::string>& args,
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
 
+    int pipeEnds[2] = {-1, -1};
+    if (setup.ClosedPipe) {
+        if (pipe(pipeEnds) != 0) return CliResult{};
+        close(pipeEnds[0]); // no reader from the start
+    }
+
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
+        int out = -1;
+        if (setup.ClosedPipe) {
+            out = pipeEnds[1];
+        } else {
+            out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
+        }
         int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
         int in = open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0) _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        for (const std::string& entry : environment) {
+        // The test runner may ignore SIGPIPE; the program must cope with either.
+        signal(SIGPIPE, SIG_DFL);
+        for (const std::string& entry : setup.Environment) {
             size_t equals = entry.find('=');
-            setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+            if (equals == std::string::npos)
+                unsetenv(entry.c_str());
+            else
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+        }
+        if (setup.MemoryLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(setup.MemoryLimit),
+                               static_cast<rlim_t>(setup.MemoryLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        if (setup.FileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(setup.FileSizeLimit),
+                               static_cast<rlim_t>(setup.FileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         execv(pointers[0], pointers.data());
         _exit(127);
     }
+    if (setup.ClosedPipe) close(pipeEnds[1]);
     CliResult result;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.Status = WEXITSTATUS(status);
-    result.Out = ReadAll(outPath);
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
+    }
+    if (setup.OutputPath.empty()) {
+        result.Out = ReadAll(outPath);
+        std::remove(outPath.c_str());
+    }
     result.Err = ReadAll(errPath);
-    std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return result;
 }

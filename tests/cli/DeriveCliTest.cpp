@@ -14,7 +14,7 @@ struct CliCase {
     std::string out;
 };
 
-const std::string Unreadable = "Синтаксическая ошибка. Невозможно распознать выражение!: \r\n";
+const std::string Unreadable = "Синтаксическая ошибка. Невозможно распознать выражение!: \n";
 
 TEST(DeriveCli, DerivativesTangentsAndSimplifiedTexts) {
     const CliCase cases[] = {
@@ -25,8 +25,6 @@ TEST(DeriveCli, DerivativesTangentsAndSimplifiedTexts) {
         {{"derive", "sqrt(x)", "--decimal-separator", "."}, 0, "(0.5)*(X)^(-0.5)\n"},
         {{"derive", "sqrt(x)", "--decimal-separator", ","}, 0, "(0,5)*(X)^(-0,5)\n"},
         {{"derive", "2,5*x^2", "--decimal-separator", ","}, 0, "2,5*2*X\n"},
-        {{"derive", "abs(x)", "--decimal-separator", "."}, 2, "Ошибка\n"},
-        {{"tangent", "abs(x)", "--decimal-separator", "."}, 2, "Abs(X0)+Ошибка*(X-X0)\n"},
         {{"tangent", "x^2", "--decimal-separator", "."}, 0, "X0^2+2*X0*(X-X0)\n"},
         {{"tangent", "ln(x)", "--simplify", "--decimal-separator", "."}, 0, "Ln(X0)+1/X0*(X-X0)\n"},
         {{"simplify", "x*2+3*x"}, 0, "5*X\n"},
@@ -75,6 +73,71 @@ TEST(DeriveCli, UsageErrors) {
         EXPECT_EQ(result.Status, 64) << args.back();
         EXPECT_EQ(result.Out, "") << args.back();
         EXPECT_NE(result.Err, "") << args.back();
+    }
+}
+
+} // namespace
+
+namespace {
+
+const char* const AbsMessage = "Не могу дифференцировать функцию содержащую абсолютную величину\n";
+
+TEST(DeriveCli, FormulasThatDoNotBuildAreErrorsOfEveryCommand) {
+    const std::string syntax = "Синтаксическая ошибка. Невозможно распознать выражение:\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"x**2", syntax},
+        {"log(x)", "Ощибка в записи функции содержащей два параметра: не найден разделитель "
+                   "параметров (;)\n"},
+        {"x+", syntax},
+        {"++x", syntax},
+        {"2^-x", syntax},
+        {"", "Формула пуста\n"},
+        {"(x+1", "Неправильная скобочная структура: не хватает закрывающей скобки\n"},
+    };
+    for (const char* command : {"derive", "tangent", "simplify"}) {
+        for (const auto& [formula, message] : cases) {
+            CliResult result = RunCli({command, formula, "--decimal-separator", "."});
+            EXPECT_EQ(result.Status, 2) << command << " " << formula;
+            EXPECT_EQ(result.Out, "") << command << " " << formula;
+            EXPECT_EQ(result.Err.rfind(message, 0), 0u) << command << " " << formula << "\n"
+                                                        << result.Err;
+        }
+    }
+    // Names that are not called are parameters, constants to the differentiator.
+    EXPECT_EQ(RunCli({"derive", "c*x^2+k", "--decimal-separator", "."}).Out, "C*2*X\n");
+}
+
+TEST(DeriveCli, TheMarkerComesWithItsReasonAndNoPartialTangent) {
+    std::string nested = "x";
+    for (int i = 0; i < 401; ++i)
+        nested = "(" + nested + ")";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"derive", "abs(x)"}, AbsMessage},
+        {{"tangent", "abs(x)"}, AbsMessage},
+        {{"tangent", "x^2+abs(x)", "--simplify"}, AbsMessage},
+        {{"derive", nested}, "Формула вложена слишком глубоко"},
+        {{"derive", "x*sin(x)", "--order", "2147483647", "--simplify"},
+         "Производная слишком велика"},
+    };
+    for (const Case& c : cases) {
+        CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.Status, 2) << c.args[1];
+        EXPECT_EQ(result.Out, "Ошибка\n") << c.args[1];
+        EXPECT_EQ(result.Err.rfind(c.err, 0), 0u) << c.args[1] << "\n" << result.Err;
+    }
+}
+
+TEST(DeriveCli, DecimalSeparatorIsAPointOrAComma) {
+    for (const char* separator : {"1", "a", "+", "|", ";", "-", "(", " ", "", ".,"}) {
+        for (const char* command : {"derive", "tangent", "simplify"}) {
+            CliResult result = RunCli({command, "x^2", "--decimal-separator", separator});
+            EXPECT_EQ(result.Status, 64) << command << " [" << separator << "]";
+            EXPECT_EQ(result.Out, "");
+        }
     }
 }
 

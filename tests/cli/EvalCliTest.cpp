@@ -52,7 +52,7 @@ TEST(EvalCli, BuildErrorsGoToStandardErrorWithStatus2) {
 
     CliResult syntax = RunCli({"eval", "x+2y"});
     EXPECT_EQ(syntax.Status, 2);
-    EXPECT_EQ(syntax.Err, "Синтаксическая ошибка. Невозможно распознать выражение:\r\n2Y\n");
+    EXPECT_EQ(syntax.Err, "Синтаксическая ошибка. Невозможно распознать выражение:\n2Y\n");
 
     CliResult name = RunCli({"eval", "x", "--set", "my var=1"});
     EXPECT_EQ(name.Status, 2);
@@ -77,7 +77,7 @@ TEST(EvalCli, UsageErrorsExit64) {
     for (const auto& args : wrong) {
         CliResult result = RunCli(args);
         EXPECT_EQ(result.Status, 64) << args.size();
-        EXPECT_NE(result.Err.find("usage: curvana-cli eval FORMULA"), std::string::npos);
+        EXPECT_NE(result.Err.find("использование: curvana-cli eval FORMULA"), std::string::npos);
         EXPECT_EQ(result.Out, "");
     }
 }

@@ -48,7 +48,7 @@ TEST_F(RenderCommandTest, WritesEveryFormatFromTheExtensionOrTheOption) {
     };
     for (const Case& c :
          {Case{"a.bmp", {}, "BM"}, Case{"a.jpg", {}, "\xFF\xD8\xFF"}, Case{"a.gif", {}, "GIF89a"},
-          Case{"a.png", {}, "\x89PNG"}, Case{"a.picture", {}, "BM"},
+          Case{"a.png", {}, "\x89PNG"}, Case{"a.picture", {"--format", "bmp"}, "BM"},
           Case{"b.bmp", {"--format", "png"}, "\x89PNG"}}) {
         const TRun run = RunCli(QStringList{List, "-o", Out(c.Name)} + c.Extra);
         ASSERT_EQ(run.Status, 0) << c.Name.toStdString() << run.Errors.toStdString();
@@ -68,7 +68,7 @@ TEST_F(RenderCommandTest, SizeViewAndStrip) {
     ASSERT_EQ(
         RunCli({List, "-o", Out("c.png"), "--size", "300x200", "--decimal-separator", ","}).Status,
         0);
-    EXPECT_EQ(QImageReader(Out("c.png")).size(), QSize(300, 183));
+    EXPECT_EQ(QImageReader(Out("c.png")).size(), QSize(300, 200)); // the strip is cut off
 }
 
 TEST_F(RenderCommandTest, ErrorsAndUsage) {
@@ -88,6 +88,7 @@ TEST_F(RenderCommandTest, ErrorsAndUsage) {
              Case{{List, "-o", Out("x.bmp"), "--format", "tiff"}, 64},
              Case{{List, "-o", Out("x.bmp"), "--decimal-separator", ",,"}, 64},
              Case{{List, "-o", Out("x.bmp"), "--bogus"}, 64},
+             Case{{List, "-o", Out("x.picture")}, 64},
          }) {
         const TRun run = RunCli(c.Arguments);
         EXPECT_EQ(run.Status, c.Status) << c.Arguments.join(' ').toStdString();
