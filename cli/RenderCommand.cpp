@@ -131,7 +131,8 @@ std::string ReadOptions(const Arguments& args, RenderOptions& options) {
             KindOfName(QFileInfo(QString::fromStdString(options.Output)).suffix().toStdString());
         if (options.Kind < 0)
             return "по имени «" + options.Output +
-                   "» не понять формат рисунка: нужно расширение .bmp, .jpg, .gif, .png, .svg или .pdf "
+                   "» не понять формат рисунка: нужно расширение .bmp, .jpg, .gif, .png, .svg или "
+                   ".pdf "
                    "либо --format";
     }
     if (SameFile(options.List, options.Output))
@@ -260,8 +261,8 @@ int RunRender(const Arguments& args, int argc, char** argv, TOutput& out) {
         if (std::string reason =
                 WriteWholeFile(options.Output, std::string_view(data.data(), data.size()));
             !reason.empty())
-            return Failure("не удалось записать рисунок в файл «" + options.Output + "»: " +
-                           reason);
+            return Failure("не удалось записать рисунок в файл «" + options.Output +
+                           "»: " + reason);
         return reported > 0 && options.Strict ? ExitFailure : ExitOk;
     }
     const qsizetype rowBytes = qsizetype(width) * 4;

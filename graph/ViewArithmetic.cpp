@@ -6,9 +6,30 @@
 namespace {
 
 // Brings the extent Lo … Hi of one axis into the limits about its centre, and the other axis,
-// OtherLo … OtherHi, along in proportion about its own centre. Centres and half-widths are
-// taken as halves first, so that no finite view overflows on the way.
+// OtherLo … OtherHi, along in proportion about its own centre.
 void LimitAxis(long double& Lo, long double& Hi, long double& OtherLo, long double& OtherHi) {
+    const long double d = Hi - Lo;
+    const long double other = OtherHi - OtherLo;
+    // Within a million times the largest extent the edges move by little against their size and
+    // keep their digits; beyond it (or when an extent overflows) the view is rebuilt about its
+    // centre from halves, which neither overflows nor cancels.
+    if (d < MinViewExtent || (d <= MaxViewExtent * 1048576 && std::isfinite(other))) {
+        long double e;
+        if (d < MinViewExtent)
+            e = -(MinViewExtent - d) / 2;
+        else if (d > MaxViewExtent)
+            e = (d - MaxViewExtent) / 2;
+        else
+            return;
+        const long double q = other > 0 ? d / other : 0;
+        Lo += e;
+        Hi -= e;
+        if (!(q > 0)) return;
+        const long double f = ((Hi - Lo) / q - other) / 2;
+        OtherLo -= f;
+        OtherHi += f;
+        return;
+    }
     const long double half = Hi / 2 - Lo / 2;
     long double target;
     if (half < MinViewExtent / 2)
