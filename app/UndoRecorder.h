@@ -48,6 +48,7 @@ public:
                   QWidget& ShortcutHost, IErrorSink& Errors);
     ~TUndoRecorder() override;
 
+    // For reading; stepping goes through Undo and Redo, which record a pending change first.
     QUndoStack& Stack() { return FStack; }
     // "Отменить: удаление функции x^2" and "Повторить: …" ("Отменить", "Повторить" with nothing
     // to undo or redo, and disabled then), with their shortcuts; they may be added to menus too.

@@ -530,6 +530,12 @@ TEST_F(UndoRecorderTest, ShortcutsWorkInEveryWindowAndATextBoxUndoesItsTypingFir
     QTest::keyClick(Track, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Stack().index(), steps);
     EXPECT_NE(Params.IndexOfName("c"), -1);
+    // A spin box with nothing typed leaves the keys to the program too.
+    From->setFocus();
+    QTest::keyClick(From, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Stack().index(), steps - 1);
+    QTest::keyClick(From, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Stack().index(), steps);
 
     // In the function list's edit box: the typing is undone in the box first, then the program's
     // steps.
