@@ -274,6 +274,11 @@ bool TUndoRecorder::eventFilter(QObject* Watched, QEvent* Event) {
         if (!LastWheel.isValid() || LastWheel.elapsed() > WheelBurstMs) ++Gesture;
         LastWheel.start();
         break;
+    case QEvent::Paint:
+        // Edits that notify nobody (a t range, the decimals, parameter values) end in a redraw
+        // of the graph, so one that no caller reported is still recorded.
+        if (Watched == static_cast<QObject*>(&Graph)) MaybeChanged();
+        break;
     case QEvent::ShortcutOverride:
         // A text box takes these keys before any shortcut; left unaccepted they reach ours.
         if (LeaveKeyToProgram(Watched, *static_cast<QKeyEvent*>(Event))) {

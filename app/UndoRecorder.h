@@ -20,7 +20,8 @@ class TGraph;
 class TParameterList;
 
 // Watches the work (functions, parameters, the picture menu's settings; not the view) for
-// changes: the graph's Changed signal and MaybeChanged ask for a check, which runs once at the
+// changes: the graph's Changed signal, every repaint of the graph (edits that notify nobody end
+// in one while the graph is shown) and MaybeChanged ask for a check, which runs once at the
 // next turn of the event loop, compares the work with the last recorded state and pushes one
 // step when it differs. Consecutive value changes of one parameter made by one gesture (one
 // press of a mouse button, one held key, one burst of the wheel) are one step, so a slider

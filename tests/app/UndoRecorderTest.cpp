@@ -330,10 +330,10 @@ TEST_F(UndoRecorderTest, RandomEditsUndoneAndRedoneGiveTheSameFilesByteForByte) 
             for (int i = 0; i < count; ++i) {
                 TFunction& f = Series().GetItem(i);
                 if (!f.Parametric()) continue;
+                // Nobody reports it: the redraw is enough.
                 f.ParamFunc.MinT = -1.0L / (pick(7) + 3);
                 f.ParamFunc.PointCount = pick(500) + 2;
                 Graph->Redraw();
-                Recorder->MaybeChanged();
                 break;
             }
             break;
