@@ -82,6 +82,7 @@ TParametrForm::TParametrForm(QWidget* Owner, TParameterList& Parameters, TGraph&
         spin->setValue(0);
         connect(spin, &QSpinBox::valueChanged, this, [this, tag](int Value) {
             Guarded(this->Errors, [&] { PrmRangeChange(tag, Value); });
+            emit ParametersEdited();
         });
         ++tag;
     }
@@ -112,14 +113,20 @@ TParametrForm::TParametrForm(QWidget* Owner, TParameterList& Parameters, TGraph&
 
     connect(PrmList, &QComboBox::activated, this,
             [this](int Index) { Guarded(this->Errors, [&] { PrmListClick(Index); }); });
-    connect(AddNewPrmBtn, &QToolButton::clicked, this,
-            [this] { Guarded(this->Errors, [&] { AddNewPrmBtnClick(); }); });
-    connect(DelPrmCurr, &QToolButton::clicked, this,
-            [this] { Guarded(this->Errors, [&] { DelPrmCurrClick(); }); });
+    connect(AddNewPrmBtn, &QToolButton::clicked, this, [this] {
+        Guarded(this->Errors, [&] { AddNewPrmBtnClick(); });
+        emit ParametersEdited();
+    });
+    connect(DelPrmCurr, &QToolButton::clicked, this, [this] {
+        Guarded(this->Errors, [&] { DelPrmCurrClick(); });
+        emit ParametersEdited();
+    });
     connect(PrmTrack, &QSlider::valueChanged, this,
             [this](int Position) { Guarded(this->Errors, [&] { PrmTrackChange(Position); }); });
-    connect(PrmExpr, &QLineEdit::returnPressed, this,
-            [this] { Guarded(this->Errors, [&] { PrmExprEnter(); }); });
+    connect(PrmExpr, &QLineEdit::returnPressed, this, [this] {
+        Guarded(this->Errors, [&] { PrmExprEnter(); });
+        emit ParametersEdited();
+    });
 
     Parameters.OnChange = [this] { ParametersChanged(); };
     ParametersChanged();
@@ -225,6 +232,7 @@ void TParametrForm::AddParameterByName(const std::string& Name) {
         const int index = Parameters.AddParameterByName(Name);
         if (index >= 0) PrmListClick(index);
     });
+    emit ParametersEdited();
 }
 
 void TParametrForm::DelPrmCurrClick() {
@@ -275,6 +283,15 @@ void TParametrForm::ApplyPendingPosition() {
     PendingPosition.reset();
     LastFrame.start();
     Guarded(Errors, [&] { Parameters.SetPosition(position); });
+    emit ParametersEdited();
+}
+
+void TParametrForm::ShowSelectedParameter() {
+    FrameTimer->stop();
+    PendingPosition.reset();
+    ParametersChanged();
+    if (Parameters.CurrentIndex() >= 0)
+        Guarded(Errors, [&] { LoadControls(Parameters.CurrentIndex()); });
 }
 
 int TParametrForm::FrameInterval() const {

@@ -46,6 +46,14 @@ public:
     // computes and draws it now (nothing when no step waits).
     void ApplyPendingPosition();
 
+    // Shows the list's selected parameter in the controls again after its fields were set from
+    // outside (undo, redo); a slider step still waiting for its frame is dropped.
+    void ShowSelectedParameter();
+
+signals:
+    // The user changed parameters here: added, deleted, a range, a value, an expression.
+    void ParametersEdited();
+
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 

@@ -1,0 +1,109 @@
+// The program's undo and redo: every change of the user's work becomes one step of a QUndoStack,
+// and undo and redo put the work back.
+#pragma once
+
+#include "app/model/WorkSnapshot.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <memory>
+
+class IErrorSink;
+class IFunctionSelection;
+class QAction;
+class QKeyEvent;
+class QTimer;
+class QWidget;
+class TGraph;
+class TParameterList;
+
+// Watches the work (functions, parameters, the picture menu's settings; not the view) for
+// changes: the graph's Changed signal, every repaint of the graph (edits that notify nobody end
+// in one while the graph is shown) and MaybeChanged ask for a check, which runs once at the
+// next turn of the event loop, compares the work with the last recorded state and pushes one
+// step when it differs. Consecutive value changes of one parameter made by one gesture (one
+// press of a mouse button, one held key, one burst of the wheel) are one step, so a slider
+// drag is undone at once.
+//
+// Undo and redo put the functions, parameters and settings back exactly, then select the line
+// of the function the step touched (or keep the selection), select the touched parameter (or
+// keep the selected one, or its neighbour when it went) and emit Restored, after which the
+// windows show the selection again.
+//
+// The recorder must be destroyed before the graph, the parameter list and the function list
+// window it was given.
+class TUndoRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    // Steps kept; the oldest go first.
+    static constexpr int UndoLimit = 200;
+
+    // Takes the work as it is now as the starting point. The undo and redo actions are added to
+    // ShortcutHost with application-wide shortcuts (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y), which work
+    // in every window of the program while ShortcutHost is shown. A focused text box keeps these
+    // keys for its own text while it has typing to undo or redo.
+    TUndoRecorder(TGraph& Graph, TParameterList& Parameters, IFunctionSelection& Selection,
+                  QWidget& ShortcutHost, IErrorSink& Errors);
+    ~TUndoRecorder() override;
+
+    // For reading; stepping goes through Undo and Redo, which record a pending change first.
+    QUndoStack& Stack() { return FStack; }
+    // "Отменить: удаление функции x^2" and "Повторить: …" ("Отменить", "Повторить" with nothing
+    // to undo or redo, and disabled then), with their shortcuts; they may be added to menus too.
+    QAction* UndoAction() const { return FUndoAction; }
+    QAction* RedoAction() const { return FRedoAction; }
+
+    // Takes the work as it is now as the new starting point and forgets every step.
+    void Reset();
+    // Runs a check that waits for the next turn of the event loop now.
+    void Flush();
+
+public slots:
+    // Something may have changed the work: checked at the next turn of the event loop.
+    void MaybeChanged();
+    // A list was loaded: the change found at the next check is named "загрузка списка".
+    void ListLoaded();
+    // Record what is pending, then step back or forward.
+    void Undo();
+    void Redo();
+
+signals:
+    void Restored();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    friend class TWorkCommand;
+
+    using TSnapshot = std::shared_ptr<const TWorkSnapshot>;
+
+    TSnapshot Capture() const;
+    void Check();
+    // Puts Target back; Change is the step between the two states, Forward for a redo.
+    void Put(const TWorkSnapshot& Target, const TWorkChange& Change, bool Forward);
+    int LineAfterRestore(const TWorkChange& Change, bool Forward, int Line, int Count) const;
+    void SelectParameterAfterRestore(const std::string& Touched, int Previous);
+    // Whether a focused text box should leave Ctrl+Z and its kin to the program.
+    bool LeaveKeyToProgram(QObject* Watched, const QKeyEvent& Key) const;
+
+    TGraph& Graph;
+    TParameterList& Parameters;
+    IFunctionSelection& Selection;
+    IErrorSink& Errors;
+
+    QUndoStack FStack;
+    QAction* FUndoAction;
+    QAction* FRedoAction;
+    QTimer* CheckTimer;
+    TSnapshot Last;
+    QString PendingName;
+    bool Restoring = false;
+
+    // Gestures: each press of a mouse button or key, and each burst of the wheel, starts one.
+    quint64 Gesture = 0;
+    QElapsedTimer LastWheel;
+};

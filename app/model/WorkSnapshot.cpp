@@ -1,0 +1,252 @@
+#include "app/model/WorkSnapshot.h"
+
+#include "graph/model/Parameters.h"
+#include "graph/model/Series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+const char* const LoadListActionName = "загрузка списка";
+
+namespace {
+
+bool SameReal(long double A, long double B) {
+    if (std::isnan(A) || std::isnan(B)) return std::isnan(A) && std::isnan(B);
+    return A == B && std::signbit(A) == std::signbit(B);
+}
+
+// Names longer than this many characters are cut and end in "…".
+constexpr size_t SubjectLength = 40;
+
+std::string CutSubject(const std::string& Text) {
+    size_t bytes = 0, characters = 0;
+    while (bytes < Text.size() && characters < SubjectLength) {
+        ++bytes;
+        // Continuation bytes of a UTF-8 character stay with their lead byte.
+        while (bytes < Text.size() && (static_cast<unsigned char>(Text[bytes]) & 0xC0) == 0x80)
+            ++bytes;
+        ++characters;
+    }
+    return bytes < Text.size() ? Text.substr(0, bytes) + "…" : Text;
+}
+
+std::string FunctionSubject(const TFunctionState& F) {
+    return CutSubject(F.Parametric ? F.Caption : F.Formula);
+}
+
+TFunctionState StateOf(const TFunction& F) {
+    TFunctionState s;
+    s.Formula = F.Formula();
+    s.FormulaY = F.FormulaY();
+    s.Caption = F.Caption();
+    s.Parametric = F.Parametric();
+    s.Color = F.Color();
+    s.Visible = F.Visible();
+    s.MinT = F.ParamFunc.MinT;
+    s.MaxT = F.ParamFunc.MaxT;
+    s.PointCount = F.ParamFunc.PointCount;
+    return s;
+}
+
+// Setters only where a field differs: SetFormula notifies even for the same text.
+void Apply(const TFunctionState& S, TFunction& F) {
+    if (F.Formula() != S.Formula) F.SetFormula(0, S.Formula);
+    if (F.FormulaY() != S.FormulaY) F.SetFormula(1, S.FormulaY);
+    F.SetCaption(S.Caption);
+    F.SetParametric(S.Parametric);
+    F.SetColor(S.Color);
+    F.SetVisible(S.Visible);
+    F.ParamFunc.MinT = S.MinT;
+    F.ParamFunc.MaxT = S.MaxT;
+    F.ParamFunc.PointCount = S.PointCount;
+}
+
+// Whether Longer is Shorter with one item inserted at Index.
+template <class T>
+bool InsertedAt(const std::vector<T>& Shorter, const std::vector<T>& Longer, size_t Index) {
+    if (Longer.size() != Shorter.size() + 1) return false;
+    return std::equal(Shorter.begin(), Shorter.begin() + static_cast<std::ptrdiff_t>(Index),
+                      Longer.begin()) &&
+           std::equal(Shorter.begin() + static_cast<std::ptrdiff_t>(Index), Shorter.end(),
+                      Longer.begin() + static_cast<std::ptrdiff_t>(Index) + 1);
+}
+
+template <class T> size_t FirstDifference(const std::vector<T>& A, const std::vector<T>& B) {
+    const size_t n = std::min(A.size(), B.size());
+    size_t i = 0;
+    while (i < n && A[i] == B[i])
+        ++i;
+    return i;
+}
+
+TWorkChange ChangeOfKind(TWorkChangeKind Kind) {
+    TWorkChange change;
+    change.Kind = Kind;
+    return change;
+}
+
+TWorkChange FunctionChange(const std::vector<TFunctionState>& Before,
+                           const std::vector<TFunctionState>& After) {
+    TWorkChange change;
+    if (Before == After) return change;
+    const size_t i = FirstDifference(Before, After);
+    if (InsertedAt(Before, After, i)) {
+        change.Kind = wcAddFunction;
+        change.Subject = FunctionSubject(After[i]);
+    } else if (InsertedAt(After, Before, i)) {
+        change.Kind = wcDeleteFunction;
+        change.Subject = FunctionSubject(Before[i]);
+    } else if (Before.size() == After.size() &&
+               std::equal(Before.begin() + static_cast<std::ptrdiff_t>(i) + 1, Before.end(),
+                          After.begin() + static_cast<std::ptrdiff_t>(i) + 1)) {
+        change.Kind = wcEditFunction;
+        change.Subject = FunctionSubject(After[i]);
+        if (change.Subject.empty()) change.Subject = FunctionSubject(Before[i]);
+    } else {
+        change.Kind = wcLoadList;
+        return change;
+    }
+    change.Function = static_cast<int>(i);
+    return change;
+}
+
+TWorkChange ParameterChange(const std::vector<TParameterState>& Before,
+                            const std::vector<TParameterState>& After) {
+    TWorkChange change;
+    std::map<std::string, const TParameterState*> before, after;
+    for (const TParameterState& p : Before)
+        before[p.Name] = &p;
+    for (const TParameterState& p : After)
+        after[p.Name] = &p;
+    int changes = 0;
+    for (const auto& [name, p] : after) {
+        const auto old = before.find(name);
+        if (old == before.end()) {
+            ++changes;
+            change.Kind = wcAddParameter;
+            change.Parameter = name;
+        } else if (!(*old->second == *p)) {
+            ++changes;
+            change.Kind = wcEditParameter;
+            change.Parameter = name;
+            change.ValueOnly = old->second->From == p->From && old->second->To == p->To &&
+                               old->second->Expression == p->Expression;
+        }
+    }
+    for (const auto& [name, p] : before) {
+        if (!after.count(name)) {
+            ++changes;
+            change.Kind = wcDeleteParameter;
+            change.Parameter = name;
+        }
+    }
+    if (changes > 1) return ChangeOfKind(wcLoadList);
+    change.Subject = CutSubject(change.Parameter);
+    return change;
+}
+
+} // namespace
+
+bool operator==(const TFunctionState& A, const TFunctionState& B) {
+    return A.Formula == B.Formula && A.FormulaY == B.FormulaY && A.Caption == B.Caption &&
+           A.Parametric == B.Parametric && A.Color == B.Color && A.Visible == B.Visible &&
+           SameReal(A.MinT, B.MinT) && SameReal(A.MaxT, B.MaxT) && A.PointCount == B.PointCount;
+}
+
+bool operator==(const TParameterState& A, const TParameterState& B) {
+    return A.Name == B.Name && SameReal(A.Value, B.Value) && A.From == B.From && A.To == B.To &&
+           A.Expression == B.Expression && A.Position == B.Position;
+}
+
+TWorkSnapshot TWorkSnapshot::Capture(const TSeries& Series, const TParameterList& Parameters,
+                                     const TPictureSettings& Picture) {
+    TWorkSnapshot snapshot;
+    snapshot.Functions.reserve(static_cast<size_t>(Series.Count()));
+    for (int i = 0; i < Series.Count(); ++i)
+        snapshot.Functions.push_back(StateOf(Series.GetItem(i)));
+    snapshot.Parameters.reserve(static_cast<size_t>(Parameters.Count()));
+    for (int i = 0; i < Parameters.Count(); ++i) {
+        const TParametr& p = Parameters.Item(i);
+        snapshot.Parameters.push_back(
+            {p.Name, Parameters.Value(p), p.From, p.To, p.Expression, p.Position});
+    }
+    snapshot.Picture = Picture;
+    return snapshot;
+}
+
+void TWorkSnapshot::Restore(TSeries& Series, TParameterList& List) const {
+    {
+        TSeriesUpdate update(Series);
+        const int count = static_cast<int>(Functions.size());
+        while (Series.Count() > count)
+            Series.Delete(Series.Count() - 1);
+        for (int i = 0; i < count; ++i)
+            Apply(Functions[static_cast<size_t>(i)],
+                  i < Series.Count() ? Series.GetItem(i) : Series.Add());
+        // The t ranges notify nobody; the windows that show them learn of it here.
+        Series.Changed();
+    }
+
+    for (int i = List.Count() - 1; i >= 0; --i) {
+        const std::string& name = List.Item(i).Name;
+        const bool kept = std::any_of(Parameters.begin(), Parameters.end(),
+                                      [&](const TParameterState& s) { return s.Name == name; });
+        if (!kept) List.Delete(i);
+    }
+    for (const TParameterState& s : Parameters) {
+        int index = List.IndexOfName(s.Name);
+        if (index < 0) index = List.AddParameter(s.Name, s.From, s.To, s.Value);
+        TParametr& p = List.Item(index);
+        p.From = s.From;
+        p.To = s.To;
+        p.Expression = s.Expression;
+        p.Position = s.Position;
+        List.SetValue(index, s.Value);
+    }
+}
+
+TWorkChange FindChange(const TWorkSnapshot& Before, const TWorkSnapshot& After) {
+    const TWorkChange functions = FunctionChange(Before.Functions, After.Functions);
+    const TWorkChange parameters = ParameterChange(Before.Parameters, After.Parameters);
+    if (functions.Kind == wcNone && parameters.Kind == wcNone)
+        return Before.Picture == After.Picture ? TWorkChange{} : ChangeOfKind(wcSettings);
+    if (functions.Kind == wcNone) return parameters;
+    if (parameters.Kind == wcNone || functions.Kind != wcLoadList) return functions;
+    return ChangeOfKind(wcLoadList);
+}
+
+std::string ChangeName(const TWorkChange& Change) {
+    const char* action = "";
+    switch (Change.Kind) {
+    case wcNone:
+        return {};
+    case wcAddFunction:
+        action = "добавление функции";
+        break;
+    case wcDeleteFunction:
+        action = "удаление функции";
+        break;
+    case wcEditFunction:
+        action = "изменение функции";
+        break;
+    case wcAddParameter:
+        action = "добавление параметра";
+        break;
+    case wcDeleteParameter:
+        action = "удаление параметра";
+        break;
+    case wcEditParameter:
+        action = "изменение параметра";
+        break;
+    case wcLoadList:
+        return LoadListActionName;
+    case wcSettings:
+        return "настройки графика";
+    }
+    return Change.Subject.empty() ? std::string(action) : action + (" " + Change.Subject);
+}
+
+std::string DescribeChange(const TWorkSnapshot& Before, const TWorkSnapshot& After) {
+    return ChangeName(FindChange(Before, After));
+}

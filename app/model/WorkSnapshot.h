@@ -1,0 +1,108 @@
+// A copy of the user's work (functions, parameters, picture settings): compared, named and put
+// back by undo and redo.
+#pragma once
+
+#include "graph/GraphTypes.h"
+#include "graph/model/Color.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TSeries;
+class TParameterList;
+
+// Every field of a plotted object that the user sets; the prepared texts follow the formulas.
+struct TFunctionState {
+    std::string Formula;
+    std::string FormulaY;
+    std::string Caption;
+    bool Parametric = false;
+    TColor Color = clRed;
+    bool Visible = true;
+    long double MinT = 0;
+    long double MaxT = 0;
+    int PointCount = 200;
+};
+
+// A parameter with its exact value (the one of both cells).
+struct TParameterState {
+    std::string Name;
+    long double Value = 0;
+    int From = 0;
+    int To = 0;
+    std::string Expression;
+    int Position = 0;
+};
+
+// What the picture menu changes.
+struct TPictureSettings {
+    TGridStyles GridStyle = AllGridStyles;
+    bool NumbVert = true;
+    bool NumbHoriz = true;
+    TColor ColorBg = clFormBg;
+    uint8_t FracPartLen = 0;
+
+    friend bool operator==(const TPictureSettings&, const TPictureSettings&) = default;
+};
+
+// Reals compare bit for bit: 0 and -0 differ, a NaN equals a NaN.
+bool operator==(const TFunctionState& A, const TFunctionState& B);
+bool operator==(const TParameterState& A, const TParameterState& B);
+
+struct TWorkSnapshot {
+    std::vector<TFunctionState> Functions;   // in series order
+    std::vector<TParameterState> Parameters; // in list order
+    TPictureSettings Picture;
+
+    static TWorkSnapshot Capture(const TSeries& Series, const TParameterList& Parameters,
+                                 const TPictureSettings& Picture);
+
+    // Puts the functions and parameters back (the picture settings belong to the graph control
+    // and are the caller's). The series notifies exactly once, also when only fields that
+    // notify nobody (the t ranges) changed. Parameters missing from the snapshot are deleted,
+    // missing ones added (a name whose case differs counts as another parameter), and every
+    // parameter gets its range, expression, position and value back exactly; the list's
+    // selection is not touched unless its parameter was deleted (then nothing is selected).
+    void Restore(TSeries& Series, TParameterList& List) const;
+
+    friend bool operator==(const TWorkSnapshot&, const TWorkSnapshot&) = default;
+};
+
+enum TWorkChangeKind {
+    wcNone,
+    wcAddFunction,
+    wcDeleteFunction,
+    wcEditFunction,
+    wcAddParameter,
+    wcDeleteParameter,
+    wcEditParameter,
+    wcLoadList, // many objects at once
+    wcSettings,
+};
+
+// What one step changed, as far as one object can be named.
+struct TWorkChange {
+    TWorkChangeKind Kind = wcNone;
+    // The function added (its index in After), deleted (its index in Before) or edited.
+    int Function = -1;
+    // The parameter added, deleted or edited.
+    std::string Parameter;
+    // The edited parameter changed nothing but its value and slider position.
+    bool ValueOnly = false;
+    // The name of the function or parameter as the lists show it (a function's caption when
+    // parametric, else its formula), cut to a readable length; may be empty.
+    std::string Subject;
+};
+
+// When both functions and parameters changed, a single added, deleted or edited function names
+// the step (the tangent adds x0 with its function); other mixtures are a list load.
+TWorkChange FindChange(const TWorkSnapshot& Before, const TWorkSnapshot& After);
+
+// The action's name for the undo menu: "удаление функции x^2", "изменение параметра c",
+// "загрузка списка", "настройки графика"; empty for no change.
+std::string ChangeName(const TWorkChange& Change);
+std::string DescribeChange(const TWorkSnapshot& Before, const TWorkSnapshot& After);
+
+// The name of a list load given by whoever loaded it.
+extern const char* const LoadListActionName;
