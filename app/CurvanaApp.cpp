@@ -8,6 +8,7 @@
 #include "app/ParametrForm.h"
 #include "app/SplashForm.h"
 #include "app/ToolWindowSwitch.h"
+#include "app/UndoRecorder.h"
 #include "app/model/DeveloperSettings.h"
 #include "graph/Graph.h"
 #include "graph/model/FunctionListFile.h"
@@ -102,6 +103,7 @@ TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
 }
 
 TCurvanaApp::~TCurvanaApp() {
+    Undo.reset();
     // The tool windows go before the main window that owns the graph they show.
     HotKeys.reset();
     Tools.reset();

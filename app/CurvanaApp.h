@@ -20,6 +20,7 @@ class TParametrForm;
 class TPlacementFile;
 class TResourceMessages;
 class TToolWindowSwitch;
+class TUndoRecorder;
 
 class TCurvanaApp {
 public:
@@ -72,4 +73,5 @@ private:
     std::unique_ptr<TFuncInfoForm> Info;
     std::unique_ptr<TToolWindowSwitch> Tools;
     std::unique_ptr<TGlobalHotKeys> HotKeys;
+    std::unique_ptr<TUndoRecorder> Undo;
 };

@@ -1,5 +1,7 @@
 #include "app/Dialogs.h"
 
+#include "widgets/InputBox.h"
+
 #include "app/ListFileCommands.h"
 #include "app/model/PictureMenuState.h"
 #include "platform/qt/SystemColors.h"
@@ -8,7 +10,6 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -29,10 +30,8 @@ void Prepare(QFileDialog& Dialog, const QStringList& Filters, const QString& Suf
 
 std::optional<QString> TDialogs::InputBox(const QString& Caption, const QString& Prompt,
                                           const QString& Default) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), Caption, Prompt,
-                                               QLineEdit::Normal, Default, &ok);
-    if (!ok) return std::nullopt;
+    QString text = Default;
+    if (!InputQuery(Caption, Prompt, text, QApplication::activeWindow())) return std::nullopt;
     return text;
 }
 

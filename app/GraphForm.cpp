@@ -74,16 +74,23 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     toolLayout->setContentsMargins(1, 1, 1, 1);
     toolLayout->setSpacing(0);
 
-    AddToolButton(tbGList, QStringLiteral("glist"), InitialToolButtonHint(1), true);
-    AddToolButton(tbParametr, QStringLiteral("parametr"), InitialToolButtonHint(2), true);
-    AddToolButton(tbFuncInfo, QStringLiteral("funcinfo"), InitialToolButtonHint(3), true);
+    // Every button has a key, named in its tooltip.
+    AddToolButton(tbGList, QStringLiteral("glist"), InitialToolButtonHint(1), true, Qt::Key_F2);
+    AddToolButton(tbParametr, QStringLiteral("parametr"), InitialToolButtonHint(2), true,
+                  Qt::Key_F3);
+    AddToolButton(tbFuncInfo, QStringLiteral("funcinfo"), InitialToolButtonHint(3), true,
+                  Qt::Key_F4);
     AddToolButton(tbLoadFuncs, QStringLiteral("load"),
-                  QStringLiteral("Загрузить|Загрузить список функций"), false);
+                  QStringLiteral("Загрузить|Загрузить список функций"), false,
+                  Qt::CTRL | Qt::Key_L);
     AddToolButton(tbSaveFuncs, QStringLiteral("save"),
-                  QStringLiteral("Сохранить|Сохранить список функций"), false);
+                  QStringLiteral("Сохранить|Сохранить список функций"), false,
+                  Qt::CTRL | Qt::Key_S);
     AddToolButton(tbGraph, QStringLiteral("graph"),
-                  QStringLiteral("График функций|Настройки отображения графика функции"), false);
-    AddToolButton(tbHelp, QStringLiteral("help"), QStringLiteral("Помощь"), false);
+                  QStringLiteral("График функций|Настройки отображения графика функции"), false,
+                  Qt::Key_F10);
+    AddToolButton(tbHelp, QStringLiteral("help"), QStringLiteral("Помощь"), false, Qt::Key_F1);
+    connect(Actions[tbGraph], &QAction::triggered, this, [this] { Buttons[tbGraph]->showMenu(); });
     for (QToolButton* button : Buttons)
         toolLayout->addWidget(button);
     toolLayout->addStretch(1);
@@ -103,12 +110,15 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
 TGraphForm::~TGraphForm() = default;
 
 QToolButton* TGraphForm::AddToolButton(TToolButton Button, const QString& Icon, const QString& Hint,
-                                       bool Checkable) {
+                                       bool Checkable, const QKeySequence& Key) {
     auto* action = new QAction(this);
     action->setObjectName(QStringLiteral("act%1").arg(int(Button)));
     action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(Icon)));
     action->setCheckable(Checkable);
     action->setChecked(Checkable);
+    action->setShortcut(Key);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(action);
     ApplyHint(*action, Hint);
     auto* button = new QToolButton(pnlRight);
     button->setDefaultAction(action);

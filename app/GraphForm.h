@@ -5,6 +5,7 @@
 #include "app/model/ViewBookmarks.h"
 #include "widgets/HintSink.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -51,7 +52,7 @@ signals:
 
 private:
     QToolButton* AddToolButton(TToolButton Button, const QString& Icon, const QString& Hint,
-                               bool Checkable);
+                               bool Checkable, const QKeySequence& Key);
 
     TGraph* FGraph;
     std::unique_ptr<TParameterList> FParameters;

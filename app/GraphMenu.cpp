@@ -7,11 +7,12 @@
 #include "widgets/HintText.h"
 
 #include <QAction>
+#include <string_view>
 
 const char* const TGraphMenu::FracPartCaption = "Длина дробной части";
 const char* const TGraphMenu::FracPartPrompt = "Введите длину дробной части(от 1 до 9)";
 
-static_assert(pkBmp == 0 && pkJpeg == 1 && pkGif == 2 && pkPng == 3,
+static_assert(pkBmp == 0 && pkJpeg == 1 && pkGif == 2 && pkPng == 3 && pkSvg == 4 && pkPdf == 5,
               "PictureKindOfFilter gives the graph's picture kinds");
 
 TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDialogs& Dialogs)
@@ -44,6 +45,63 @@ TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDial
     item =
         AddItem("miFracPart", 0, "&Дробная часть", false, false, "|Установить длну дробной части");
     connect(item, &QAction::triggered, this, guarded([this] { miFracPartClick(); }));
+
+    // Beyond the classic items: options of the drawing, all off at the start.
+    const struct {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+        void (TGraph::*Set)(bool);
+    } options[] = {
+        {"miAutoFracPart", "&Авто", "|Столько знаков после запятой, сколько нужно шагу сетки",
+         &TGraph::SetAutoFracPart},
+        {"miSpecialPoints", "Особые &точки",
+         "|Отметить корни, экстремумы и пересечения видимых функций",
+         &TGraph::SetShowSpecialPoints},
+        {"miBreaks", "&Разрывы", "|Не соединять кривую через полюсы и скачки",
+         &TGraph::SetShowBreaks},
+        {"miAntialiasing", "С&глаживание", "|Рисовать кривые со сглаживанием",
+         &TGraph::SetAntialiasing},
+    };
+    for (const auto& option : options) {
+        if (std::string_view(option.Name) == "miSpecialPoints")
+            addSeparator()->setObjectName(QStringLiteral("miSeparator2"));
+        item = AddItem(option.Name, 0, option.Caption, true, false, QString::fromUtf8(option.Hint));
+        const auto set = option.Set;
+        connect(item, &QAction::triggered, this,
+                guarded([this, item, set] { (this->Graph.*set)(item->isChecked()); }));
+    }
+}
+
+void TGraphMenu::AddUndoActions(QAction* Undo, QAction* Redo) {
+    addSeparator()->setObjectName(QStringLiteral("miSeparator3"));
+    addAction(Undo);
+    addAction(Redo);
+}
+
+void TGraphMenu::RefreshFromGraph() {
+    const TGridStyles grid = Graph.GridStyle();
+    FState.WhiteBg = Graph.ColorBg() == clWhite;
+    FState.Axis = grid.Contains(gsXAxis);
+    FState.Grid = grid.Contains(gsXGrid);
+    FState.NumbVert = Graph.NumbVert();
+    FState.NumbHoriz = Graph.NumbHoriz();
+    const auto mark = [this](const char* Name, bool Checked) {
+        if (QAction* item = findChild<QAction*>(QString::fromLatin1(Name)))
+            item->setChecked(Checked);
+    };
+    mark("miWhiteBg", FState.WhiteBg);
+    for (const char* name : {"miAxis", "miGrid", "miNumbVert", "miNumbHoriz"}) {
+        QAction* item = findChild<QAction*>(QString::fromLatin1(name));
+        if (!item) continue;
+        const int tag = item->property("Tag").toInt();
+        item->setChecked(FState.Checked(tag));
+        ApplyHint(*item, FState.ItemHint(tag));
+    }
+    mark("miAutoFracPart", Graph.AutoFracPart());
+    mark("miSpecialPoints", Graph.ShowSpecialPoints());
+    mark("miBreaks", Graph.ShowBreaks());
+    mark("miAntialiasing", Graph.Antialiasing());
 }
 
 QAction* TGraphMenu::AddItem(const char* Name, int Tag, const char* Caption, bool Checkable,

@@ -22,6 +22,11 @@ public:
 
     const TPictureMenuState& State() const { return FState; }
 
+    // Puts the undo and redo actions at the end of the menu.
+    void AddUndoActions(QAction* Undo, QAction* Redo);
+    // Takes the check marks and hints from the graph's settings again (after an undo).
+    void RefreshFromGraph();
+
     static const char* const FracPartCaption;
     static const char* const FracPartPrompt;
 

@@ -53,6 +53,10 @@ TPictureSettings PictureOf(const TGraph& Graph) {
     p.NumbHoriz = Graph.NumbHoriz();
     p.ColorBg = Graph.ColorBg();
     p.FracPartLen = Graph.FracPartLen();
+    p.AutoFracPart = Graph.AutoFracPart();
+    p.ShowSpecialPoints = Graph.ShowSpecialPoints();
+    p.ShowBreaks = Graph.ShowBreaks();
+    p.Antialiasing = Graph.Antialiasing();
     return p;
 }
 
@@ -209,6 +213,10 @@ void TUndoRecorder::Put(const TWorkSnapshot& Target, const TWorkChange& Change, 
             Graph.SetNumbHoriz(p.NumbHoriz);
             Graph.SetColorBg(p.ColorBg);
             Graph.SetFracPartLen(p.FracPartLen);
+            Graph.SetAutoFracPart(p.AutoFracPart);
+            Graph.SetShowSpecialPoints(p.ShowSpecialPoints);
+            Graph.SetShowBreaks(p.ShowBreaks);
+            Graph.SetAntialiasing(p.Antialiasing);
             // Parameter values and the decimals notify nobody.
             Graph.Redraw();
             Selection.SelectIndex(

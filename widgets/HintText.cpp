@@ -19,6 +19,9 @@ void ApplyHint(QWidget& Control, const QString& Hint, bool ShowTip) {
 }
 
 void ApplyHint(QAction& Action, const QString& Hint, bool ShowTip) {
-    Action.setToolTip(ShowTip ? ShortHint(Hint) : QString());
+    QString tip = ShowTip ? ShortHint(Hint) : QString();
+    if (!tip.isEmpty() && !Action.shortcut().isEmpty())
+        tip += QStringLiteral(" (%1)").arg(Action.shortcut().toString(QKeySequence::NativeText));
+    Action.setToolTip(tip);
     Action.setStatusTip(LongHint(Hint));
 }

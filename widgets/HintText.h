@@ -15,4 +15,5 @@ QString LongHint(const QString& Hint);
 // Sets the control's tooltip to the short part (none when ShowTip is false or the part is
 // empty) and its status tip to the long part.
 void ApplyHint(QWidget& Control, const QString& Hint, bool ShowTip = true);
+// An action's tooltip also names its shortcut: "Сохранить (Ctrl+S)".
 void ApplyHint(QAction& Action, const QString& Hint, bool ShowTip = true);

@@ -69,10 +69,13 @@ std::optional<int> FracPartFromAnswer(const QString& Answer) {
 }
 
 QStringList PictureFileFilters() {
-    return {QStringLiteral("Все файлы (*)"), QStringLiteral("Точечный рисунок BMP (*.bmp)"),
+    return {QStringLiteral("Все файлы (*)"),
+            QStringLiteral("Точечный рисунок BMP (*.bmp)"),
             QStringLiteral("Рисунок в формате JPEG (*.jpg)"),
             QStringLiteral("Рисунок в формате GIF (*.gif)"),
-            QStringLiteral("Рисунок в формате PNG (*.png)")};
+            QStringLiteral("Рисунок в формате PNG (*.png)"),
+            QStringLiteral("Рисунок в формате SVG (*.svg)"),
+            QStringLiteral("Документ PDF (*.pdf)")};
 }
 
 int PictureKindOfFilter(int FilterIndex) {
@@ -83,6 +86,10 @@ int PictureKindOfFilter(int FilterIndex) {
         return 2;
     case 5:
         return 3;
+    case 6:
+        return 4;
+    case 7:
+        return 5;
     default:
         return 0;
     }
@@ -96,6 +103,10 @@ QString PictureSuffixOfFilter(int FilterIndex) {
         return QStringLiteral("gif");
     case 5:
         return QStringLiteral("png");
+    case 6:
+        return QStringLiteral("svg");
+    case 7:
+        return QStringLiteral("pdf");
     default:
         return QStringLiteral("bmp");
     }

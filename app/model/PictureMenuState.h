@@ -39,7 +39,8 @@ public:
 std::optional<int> FracPartFromAnswer(const QString& Answer);
 
 // The picture save dialog's filters in order, and the kind written for the filter index
-// counted from 1: 1 and 2 BMP (0), 3 JPEG (1), 4 GIF (2), 5 PNG (3); any other index BMP.
+// counted from 1: 1 and 2 BMP (0), 3 JPEG (1), 4 GIF (2), 5 PNG (3), 6 SVG (4), 7 PDF (5);
+// any other index BMP.
 // The kinds are those of TGraph::SavePicture.
 QStringList PictureFileFilters();
 int PictureKindOfFilter(int FilterIndex);

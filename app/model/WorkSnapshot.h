@@ -42,6 +42,10 @@ struct TPictureSettings {
     bool NumbHoriz = true;
     TColor ColorBg = clFormBg;
     uint8_t FracPartLen = 0;
+    bool AutoFracPart = false;
+    bool ShowSpecialPoints = false;
+    bool ShowBreaks = false;
+    bool Antialiasing = false;
 
     friend bool operator==(const TPictureSettings&, const TPictureSettings&) = default;
 };

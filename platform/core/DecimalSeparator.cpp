@@ -9,8 +9,7 @@ namespace {
 
 char SeparatorOfEnvironment() {
     locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr))
-        return '.';
+    if (user == static_cast<locale_t>(nullptr)) return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, user);
     char separator = (radix != nullptr && radix[0] != '\0' && radix[1] == '\0') ? radix[0] : '.';
     freelocale(user);
@@ -23,10 +22,11 @@ std::atomic<char> overridden{'\0'};
 
 char DecimalSeparator() {
     char set = overridden.load(std::memory_order_relaxed);
-    if (set != '\0')
-        return set;
+    if (set != '\0') return set;
     static const char fromEnvironment = SeparatorOfEnvironment();
     return fromEnvironment;
 }
 
-void SetDecimalSeparator(char separator) { overridden.store(separator, std::memory_order_relaxed); }
+void SetDecimalSeparator(char separator) {
+    overridden.store(separator, std::memory_order_relaxed);
+}

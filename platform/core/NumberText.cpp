@@ -20,36 +20,30 @@ Scientific ToScientific(long double value, int digits) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                    std::chars_format::scientific, digits > 0 ? digits - 1 : 0);
     Scientific s;
-    if (ec != std::errc())
-        return s;
+    if (ec != std::errc()) return s;
     const char* p = buffer;
     if (*p == '-') {
         s.negative = true;
         ++p;
     }
     for (; p < end && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            s.digits += *p;
-    if (p < end && *p == 'e')
-        std::from_chars(p + 1 + (p[1] == '+'), end, s.exponent);
+        if (*p >= '0' && *p <= '9') s.digits += *p;
+    if (p < end && *p == 'e') std::from_chars(p + 1 + (p[1] == '+'), end, s.exponent);
     while (s.digits.size() > 1 && s.digits.back() == '0')
         s.digits.pop_back();
     return s;
 }
 
 std::string NonFinite(long double value) {
-    if (std::isnan(value))
-        return "NAN";
+    if (std::isnan(value)) return "NAN";
     return value < 0 ? "-INF" : "INF";
 }
 
 } // namespace
 
 std::string FormatGeneral(long double value, int digits, char separator) {
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    if (value == 0)
-        return "0";
+    if (!std::isfinite(value)) return NonFinite(value);
+    if (value == 0) return "0";
     Scientific s = ToScientific(value, digits);
     std::string text = s.negative ? "-" : "";
     if (s.exponent < -5 || s.exponent >= digits) {
@@ -82,44 +76,37 @@ std::string FormatGeneral(long double value, int digits, char separator) {
 }
 
 std::string FormatFixed(long double value, int decimals, char separator) {
-    if (!std::isfinite(value))
-        return NonFinite(value);
+    if (!std::isfinite(value)) return NonFinite(value);
     char buffer[5200];
     auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc())
-        return NonFinite(value);
+    if (ec != std::errc()) return NonFinite(value);
     std::string text(buffer, end);
     for (char& c : text)
-        if (c == '.')
-            c = separator;
+        if (c == '.') c = separator;
     return text;
 }
 
 std::string FormatExponent(long double value, int digits, int exponentDigits, char separator) {
-    if (!std::isfinite(value))
-        return NonFinite(value);
+    if (!std::isfinite(value)) return NonFinite(value);
     char buffer[128];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
                                    std::chars_format::scientific, digits > 0 ? digits - 1 : 0);
-    if (ec != std::errc())
-        return NonFinite(value);
+    if (ec != std::errc()) return NonFinite(value);
     std::string mantissa(buffer, end);
     size_t e = mantissa.find('e');
     std::string exponent = mantissa.substr(e + 2);
     char sign = mantissa[e + 1];
     mantissa.resize(e);
     for (char& c : mantissa)
-        if (c == '.')
-            c = separator;
+        if (c == '.') c = separator;
     if (exponent.size() < static_cast<size_t>(exponentDigits))
         exponent.insert(0, static_cast<size_t>(exponentDigits) - exponent.size(), '0');
     return mantissa + 'E' + sign + exponent;
 }
 
 bool ParseReal(std::string_view text, long double& value, char separator) {
-    if (text.empty() || text.size() > 4096)
-        return false;
+    if (text.empty() || text.size() > 4096) return false;
     std::string copy(text);
     for (char& c : copy) {
         if (c == separator)
@@ -127,8 +114,8 @@ bool ParseReal(std::string_view text, long double& value, char separator) {
         else if (c == '.' && separator != '.')
             return false;
         unsigned char u = static_cast<unsigned char>(c);
-        bool allowed = (u >= '0' && u <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' ||
-                       c == 'E';
+        bool allowed =
+            (u >= '0' && u <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
         if (!allowed) // no blanks, hex, "inf" or "nan"
             return false;
     }
@@ -136,10 +123,8 @@ bool ParseReal(std::string_view text, long double& value, char separator) {
     errno = 0;
     char* end = nullptr;
     long double result = strtold_l(copy.c_str(), &end, cLocale);
-    if (end != copy.c_str() + copy.size())
-        return false;
-    if (!std::isfinite(result))
-        return false;
+    if (end != copy.c_str() + copy.size()) return false;
+    if (!std::isfinite(result)) return false;
     value = result;
     return true;
 }

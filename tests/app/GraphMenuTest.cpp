@@ -52,7 +52,8 @@ TEST_F(GraphMenu, NineItemsInOrder) {
         {"miFracPart", 0, "&Дробная часть", false, false, "Установить длну дробной части"},
     };
     const QList<QAction*> actions = Menu.actions();
-    ASSERT_EQ(actions.size(), 9);
+    // The classic nine items come first; the drawing options of this program follow.
+    ASSERT_EQ(actions.size(), 14);
     for (int i = 0; i < 9; ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.Name);
@@ -166,6 +167,41 @@ TEST_F(GraphMenu, PictureThatCannotBeWrittenIsReportedWithItsName) {
 TEST_F(GraphMenu, CopyPutsThePictureOnTheClipboard) {
     Click("miCopyClipBrd");
     EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(GraphMenu, DrawingOptionsSwitchTheGraphAndMarksFollowTheGraphAfterAnUndo) {
+    struct Row {
+        const char* Name;
+        bool (TGraph::*Get)() const;
+    };
+    const Row rows[] = {{"miAutoFracPart", &TGraph::AutoFracPart},
+                        {"miSpecialPoints", &TGraph::ShowSpecialPoints},
+                        {"miBreaks", &TGraph::ShowBreaks},
+                        {"miAntialiasing", &TGraph::Antialiasing}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Name);
+        QAction* item = Menu.findChild<QAction*>(QString::fromLatin1(r.Name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isChecked());
+        EXPECT_FALSE((Graph.*r.Get)());
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_TRUE((Graph.*r.Get)());
+    }
+    // The graph's settings changed behind the menu's back (an undo): the marks and hints follow.
+    Graph.SetAntialiasing(false);
+    Graph.SetColorBg(clWhite);
+    TGridStyles noAxes;
+    noAxes.Bits = (1 << gsXGrid) | (1 << gsYGrid);
+    Graph.SetGridStyle(noAxes);
+    Menu.RefreshFromGraph();
+    EXPECT_FALSE(Menu.findChild<QAction*>("miAntialiasing")->isChecked());
+    EXPECT_TRUE(Menu.findChild<QAction*>("miWhiteBg")->isChecked());
+    QAction* axis = Menu.findChild<QAction*>("miAxis");
+    EXPECT_FALSE(axis->isChecked());
+    EXPECT_EQ(axis->statusTip(), QStringLiteral("Показать оси"));
+    axis->trigger(); // toggles from the refreshed state
+    EXPECT_TRUE(Graph.GridStyle().Contains(gsXAxis));
 }
 
 } // namespace

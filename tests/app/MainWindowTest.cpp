@@ -82,7 +82,10 @@ TEST_F(MainWindowTest, ButtonsShowHideTheirWindowsAndRebuildTheirHints) {
         TGraphForm::TToolButton Button;
         const char* Shown;
     };
-    EXPECT_EQ(Form->ToolAction(TGraphForm::tbGList).toolTip(), QStringLiteral("Список функций"));
+    EXPECT_EQ(Form->ToolAction(TGraphForm::tbGList).toolTip(),
+              QStringLiteral("Список функций (F2)"));
+    EXPECT_EQ(Form->ToolAction(TGraphForm::tbSaveFuncs).toolTip(),
+              QStringLiteral("Сохранить (Ctrl+S)"));
     EXPECT_EQ(Form->ToolAction(TGraphForm::tbGList).statusTip(),
               LongHint(InitialToolButtonHint(1)));
     const Step steps[] = {{TGraphForm::tbGList, "011"},

@@ -1,5 +1,5 @@
-#include "platform/core/DecimalSeparator.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/DecimalSeparator.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,11 +15,20 @@ struct GeneralCase {
 
 TEST(FormatGeneral, ShortestTextWithCapitalExponent) {
     const GeneralCase cases[] = {
-        {0.5L, 18, "0.5"},        {-2, 18, "-2"},          {0.125L, 18, "0.125"},
-        {1.5e-7L, 18, "1.5E-7"},  {1e20L, 18, "1E20"},     {1.0L / 3, 18, "0.333333333333333333"},
-        {1.0L / 3, 15, "0.333333333333333"}, {0.00001L, 18, "0.00001"}, {0.000001L, 18, "1E-6"},
-        {100, 18, "100"},         {0, 18, "0"},            {123456, 3, "1.23E5"},
-        {-0.75L, 18, "-0.75"},    {99999.5L, 5, "1E5"},
+        {0.5L, 18, "0.5"},
+        {-2, 18, "-2"},
+        {0.125L, 18, "0.125"},
+        {1.5e-7L, 18, "1.5E-7"},
+        {1e20L, 18, "1E20"},
+        {1.0L / 3, 18, "0.333333333333333333"},
+        {1.0L / 3, 15, "0.333333333333333"},
+        {0.00001L, 18, "0.00001"},
+        {0.000001L, 18, "1E-6"},
+        {100, 18, "100"},
+        {0, 18, "0"},
+        {123456, 3, "1.23E5"},
+        {-0.75L, 18, "-0.75"},
+        {99999.5L, 5, "1E5"},
     };
     for (const GeneralCase& c : cases)
         EXPECT_EQ(FormatGeneral(c.value, c.digits, '.'), c.text) << c.text;

@@ -100,13 +100,15 @@ TEST(PictureMenuState, DecimalsAnswer) {
 
 TEST(PictureMenuState, FilterIndexGivesTheKind) {
     const QStringList filters = PictureFileFilters();
-    ASSERT_EQ(filters.size(), 5);
+    ASSERT_EQ(filters.size(), 7);
     EXPECT_EQ(filters[4], QStringLiteral("Рисунок в формате PNG (*.png)"));
-    const int kinds[] = {0, 0, 0, 1, 2, 3, 0};
-    for (int index = 0; index <= 6; ++index)
+    EXPECT_EQ(filters[6], QStringLiteral("Документ PDF (*.pdf)"));
+    const int kinds[] = {0, 0, 0, 1, 2, 3, 4, 5, 0};
+    for (int index = 0; index <= 8; ++index)
         EXPECT_EQ(PictureKindOfFilter(index), kinds[index]) << index;
     EXPECT_EQ(PictureSuffixOfFilter(1), QStringLiteral("bmp"));
     EXPECT_EQ(PictureSuffixOfFilter(5), QStringLiteral("png"));
+    EXPECT_EQ(PictureSuffixOfFilter(7), QStringLiteral("pdf"));
 }
 
 } // namespace
