@@ -21,12 +21,26 @@ inline bool IsFinite(long double value) {
     return std::fabs(value) <= LDBL_MAX;
 }
 
-// Where a node's operands come from.
-enum OperandSource : uint8_t {
-    SourceCells = 0,             // both from their cells
-    SourceLeftFromPrevious = 1,  // the left one is the previous node's result, still in hand
-    SourceRightFromPrevious = 2, // the right one is
-    SourceRightHeld = 3,         // the left one is the previous result, the right one is held
+// Where a node's left operand comes from.
+enum LeftSource : uint8_t {
+    LeftCell = 0,     // its cell
+    LeftPrevious = 1, // the previous node's result, still in hand
+    LeftX = 2,        // the register that holds the chain's most read variable (see PrepareChain)
+    LeftXLoad = 3,    // its cell, and the value goes to that register for later nodes
+    LeftConstant = 4, // the node's Constant
+    LeftSourceCount = 5,
+};
+
+// Where a node's right operand comes from.
+enum RightSource : uint8_t {
+    RightNone = 0, // the node has one operand
+    RightCell = 1,
+    RightPrevious = 2,
+    RightHeld = 3, // the one held register (the left operand then is the previous result)
+    RightX = 4,
+    RightXLoad = 5,
+    RightConstant = 6,
+    RightSourceCount = 7,
 };
 
 // Where a node's result goes besides the next node.
@@ -36,16 +50,76 @@ enum ResultTarget : uint8_t {
     TargetHeld = 2, // the one held register, for a consumer further on
 };
 
-// The walk's opcodes: 12 for each kind 0..11 and each known function (operand source x result
-// target), then one for a function routine of some other owner.
-constexpr int OpcodesPerBase = 12;
+// The walk's opcodes: one for each opcode base (the kinds 0..11, then each known function) and
+// combination of operand sources and result target, then one for a function routine of some
+// other owner.
+constexpr int OpcodesPerBase = int{LeftSourceCount} * int{RightSourceCount} * 3;
 constexpr uint16_t ForeignFunctionOpcode = (int{nkFunction} + int{fnCount}) * OpcodesPerBase;
 // The opcode of the end mark that the builder lays out after the last node.
 constexpr uint16_t EndOpcode = ForeignFunctionOpcode + 1;
 
-inline uint16_t Opcode(int base, uint8_t source, uint8_t target) {
-    return static_cast<uint16_t>(base * OpcodesPerBase + source * 3 + target);
+constexpr uint16_t Opcode(int base, int left, int right, int target) {
+    return static_cast<uint16_t>(base * OpcodesPerBase + (left * RightSourceCount + right) * 3 +
+                                 target);
 }
+
+// The operand sources the walk has steps for, as M(base, left, right, body) for each: for steps
+// of x87 arithmetic the combinations the formulas of plots use most, for library calls (whose
+// time is the call's) the plain ones. A larger set of steps makes the compiler keep the walk's
+// values in memory instead of registers, which costs more than it saves.
+#define CURVANA_LIBRARY_UNARY_SOURCES(M, base, body)                                               \
+    M(base, LeftCell, RightNone, body)                                                             \
+    M(base, LeftPrevious, RightNone, body)
+#define CURVANA_LIBRARY_BINARY_SOURCES(M, base, body)                                              \
+    M(base, LeftCell, RightCell, body)                                                             \
+    M(base, LeftPrevious, RightCell, body)                                                         \
+    M(base, LeftCell, RightPrevious, body)                                                         \
+    M(base, LeftPrevious, RightHeld, body)
+#define CURVANA_UNARY_SOURCES(M, base, body)                                                       \
+    M(base, LeftCell, RightNone, body)                                                             \
+    M(base, LeftPrevious, RightNone, body)                                                         \
+    M(base, LeftX, RightNone, body)                                                                \
+    M(base, LeftXLoad, RightNone, body)
+#define CURVANA_BINARY_SOURCES(M, base, body)                                                      \
+    M(base, LeftCell, RightCell, body)                                                             \
+    M(base, LeftPrevious, RightCell, body)                                                         \
+    M(base, LeftCell, RightPrevious, body)                                                         \
+    M(base, LeftPrevious, RightHeld, body)                                                         \
+    M(base, LeftPrevious, RightConstant, body)                                                     \
+    M(base, LeftConstant, RightPrevious, body)                                                     \
+    M(base, LeftConstant, RightX, body)                                                            \
+    M(base, LeftConstant, RightXLoad, body)                                                        \
+    M(base, LeftX, RightConstant, body)                                                            \
+    M(base, LeftXLoad, RightConstant, body)                                                        \
+    M(base, LeftPrevious, RightX, body)                                                            \
+    M(base, LeftPrevious, RightXLoad, body)                                                        \
+    M(base, LeftX, RightPrevious, body)                                                            \
+    M(base, LeftXLoad, RightPrevious, body)                                                        \
+    M(base, LeftCell, RightX, body)                                                                \
+    M(base, LeftCell, RightXLoad, body)                                                            \
+    M(base, LeftX, RightCell, body)                                                                \
+    M(base, LeftXLoad, RightCell, body)
+
+// Whether the walk has a step for a combination of operand sources, for x87 arithmetic or for a
+// library call.
+class TSourceTable {
+public:
+    constexpr TSourceTable() {
+#define CURVANA_ALLOW(library, left, right, body) Allowed[library][left][right] = true;
+        CURVANA_UNARY_SOURCES(CURVANA_ALLOW, 0, 0)
+        CURVANA_BINARY_SOURCES(CURVANA_ALLOW, 0, 0)
+        CURVANA_LIBRARY_UNARY_SOURCES(CURVANA_ALLOW, 1, 0)
+        CURVANA_LIBRARY_BINARY_SOURCES(CURVANA_ALLOW, 1, 0)
+#undef CURVANA_ALLOW
+    }
+    constexpr bool Has(bool library, uint8_t left, uint8_t right) const {
+        return Allowed[library][left][right];
+    }
+
+private:
+    bool Allowed[2][LeftSourceCount][RightSourceCount] = {};
+};
+constexpr TSourceTable Sources;
 
 // True for a node whose step calls a library function: the x87 registers do not survive the
 // call, so no value is held across it.
@@ -78,7 +152,13 @@ inline unsigned short X87Status(long double dependsOn) {
 
 } // namespace
 
-void PrepareChain(TExprNode* first) {
+// True when a float holds the value exactly (and so loads it in one short step).
+bool FitsFloat(long double value) {
+    if (!(std::fabs(value) <= FLT_MAX)) return false;
+    return static_cast<long double>(static_cast<float>(value)) == value;
+}
+
+void PrepareChain(TExprNode* first, const std::vector<const long double*>& constantCells) {
     std::vector<TExprNode*> chain;
     for (TExprNode* node = first; node != nullptr; node = node->Next) {
         assert((node->Next == nullptr || node->Next == node + 1) && "the chain lies contiguously");
@@ -87,18 +167,21 @@ void PrepareChain(TExprNode* first) {
     }
     const size_t n = chain.size();
     std::vector<TFunctionId> functions(n, fnNone);
-    std::vector<uint8_t> sources(n, SourceCells);
+    std::vector<uint8_t> lefts(n, LeftCell);
+    std::vector<uint8_t> rights(n, RightNone);
     std::vector<uint8_t> targets(n, TargetNone);
+    std::vector<bool> foreign(n, false);
     std::vector<size_t> consumer(n, n); // index of the node that uses the result
     for (size_t i = 0; i < n; ++i) {
         TExprNode* node = chain[i];
         if (IsFunctionKind(node->Kind)) functions[i] = FunctionIdOf(node->Operation);
-        const bool foreign = IsFunctionKind(node->Kind) && functions[i] == fnNone;
-        if (i > 0 && node->Kind >= nkNegate && !foreign) {
+        foreign[i] = IsFunctionKind(node->Kind) && functions[i] == fnNone;
+        if (node->Kind >= nkNegate && node->Right != nullptr) rights[i] = RightCell;
+        if (i > 0 && node->Kind >= nkNegate && !foreign[i]) {
             if (node->Left == chain[i - 1]->Result)
-                sources[i] = SourceLeftFromPrevious;
+                lefts[i] = LeftPrevious;
             else if (node->Right != nullptr && node->Right == chain[i - 1]->Result)
-                sources[i] = SourceRightFromPrevious;
+                rights[i] = RightPrevious;
         }
     }
     // Each result has one consumer. The chain holds, for every node, its right operand's nodes,
@@ -130,77 +213,156 @@ void PrepareChain(TExprNode* first) {
     for (size_t i = 0; i + 1 < n; ++i) {
         const size_t c = consumer[i];
         if (c >= n || c == i + 1) continue; // the next node takes it (or nobody)
-        const bool foreignConsumer = IsFunctionKind(chain[c]->Kind) && functions[c] == fnNone;
         // Held values enter their consumer as its right operand beside a left one in hand.
-        bool canHold = heldUntil <= i && !foreignConsumer && chain[c]->Right == chain[i]->Result &&
-                       sources[c] == SourceLeftFromPrevious;
+        bool canHold = heldUntil <= i && !foreign[c] && chain[c]->Right == chain[i]->Result &&
+                       lefts[c] == LeftPrevious;
         canHold = canHold && libraryCallsBefore[c] == libraryCallsBefore[i + 1];
         if (canHold) {
             targets[i] = TargetHeld;
-            sources[c] = SourceRightHeld;
+            rights[c] = RightHeld;
             heldUntil = c;
         } else {
             targets[i] = TargetCell;
         }
     }
+    // A foreign routine reads its operands from their cells.
+    for (size_t i = 1; i < n; ++i)
+        if (foreign[i] && targets[i - 1] == TargetNone) targets[i - 1] = TargetCell;
+
+    // Operands still read from cells that no node writes: the numbers of the formula and the
+    // variables. The variable read most often is loaded into a register by its first reader
+    // and after each library call (which the x87 registers do not survive), and read from
+    // there by the others; numbers that a float holds exactly are loaded from the node.
+    std::vector<const long double*> results;
+    results.reserve(n);
+    for (const TExprNode* node : chain)
+        results.push_back(node->Result);
+    std::sort(results.begin(), results.end());
+    std::vector<const long double*> constants(constantCells.begin(), constantCells.end());
+    std::sort(constants.begin(), constants.end());
+    auto isIn = [](const std::vector<const long double*>& cells, const long double* cell) {
+        return std::binary_search(cells.begin(), cells.end(), cell);
+    };
+    std::vector<std::pair<const long double*, size_t>> reads; // variable cell, count
     for (size_t i = 0; i < n; ++i) {
-        TExprNode* node = chain[i];
-        const bool foreign = IsFunctionKind(node->Kind) && functions[i] == fnNone;
-        if (foreign) {
-            node->Hints = ForeignFunctionOpcode;
-            // A foreign routine reads its operands from their cells.
-            if (i > 0 && targets[i - 1] == TargetNone) targets[i - 1] = TargetCell;
+        if (foreign[i] || chain[i]->Kind < nkNegate) continue;
+        for (const long double* cell : {lefts[i] == LeftCell ? chain[i]->Left : nullptr,
+                                        rights[i] == RightCell ? chain[i]->Right : nullptr}) {
+            if (cell == nullptr || isIn(results, cell) || isIn(constants, cell)) continue;
+            auto known = std::find_if(reads.begin(), reads.end(),
+                                      [cell](const auto& read) { return read.first == cell; });
+            if (known == reads.end())
+                reads.emplace_back(cell, 1);
+            else
+                ++known->second;
         }
     }
+    const long double* registerCell = nullptr;
+    size_t mostReads = 0;
+    for (const auto& [cell, count] : reads)
+        if (count > mostReads) registerCell = cell, mostReads = count;
+    bool loaded = false; // the register holds the variable at this point of the walk
     for (size_t i = 0; i < n; ++i) {
         TExprNode* node = chain[i];
-        if (node->Hints == ForeignFunctionOpcode && IsFunctionKind(node->Kind) &&
-            functions[i] == fnNone)
+        if (foreign[i]) loaded = false;
+        if (foreign[i] || node->Kind < nkNegate) continue;
+        // The sources each operand may take, best first, and the best pair the walk has.
+        auto leftOptions = [&](uint8_t* options) {
+            int count = 0;
+            if (lefts[i] == LeftCell && registerCell != nullptr && node->Left == registerCell)
+                options[count++] = loaded ? LeftX : LeftXLoad;
+            if (lefts[i] == LeftCell && isIn(constants, node->Left) && FitsFloat(*node->Left))
+                options[count++] = LeftConstant;
+            options[count++] = lefts[i];
+            return count;
+        };
+        auto rightOptions = [&](uint8_t* options, bool leftLoads) {
+            int count = 0;
+            if (rights[i] == RightCell && registerCell != nullptr && node->Right == registerCell)
+                options[count++] = loaded || leftLoads ? RightX : RightXLoad;
+            if (rights[i] == RightCell && isIn(constants, node->Right) && FitsFloat(*node->Right))
+                options[count++] = RightConstant;
+            options[count++] = rights[i];
+            return count;
+        };
+        const bool library = CallsLibrary(*node, functions[i]);
+        uint8_t leftChoice[3], rightChoice[3];
+        const int leftCount = leftOptions(leftChoice);
+        bool chosen = false;
+        for (int l = 0; l < leftCount && !chosen; ++l) {
+            const bool leftLoads = leftChoice[l] == LeftX || leftChoice[l] == LeftXLoad;
+            const int rightCount = rightOptions(rightChoice, leftLoads);
+            for (int r = 0; r < rightCount && !chosen; ++r) {
+                if (leftChoice[l] == LeftConstant && rightChoice[r] == RightConstant) continue;
+                if (!Sources.Has(library, leftChoice[l], rightChoice[r])) continue;
+                lefts[i] = leftChoice[l];
+                rights[i] = rightChoice[r];
+                chosen = true;
+            }
+        }
+        assert(chosen && "the sources found first are always among the walk's steps");
+        if (lefts[i] == LeftConstant) node->Constant = static_cast<float>(*node->Left);
+        if (rights[i] == RightConstant) node->Constant = static_cast<float>(*node->Right);
+        if (lefts[i] == LeftX || lefts[i] == LeftXLoad || rights[i] == RightX ||
+            rights[i] == RightXLoad)
+            loaded = true;
+        if (library) loaded = false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (foreign[i]) {
+            chain[i]->Hints = ForeignFunctionOpcode;
             continue;
-        const int base = functions[i] != fnNone ? int{nkFunction} + functions[i] : int{node->Kind};
-        node->Hints = Opcode(base, sources[i], targets[i]);
+        }
+        const int base =
+            functions[i] != fnNone ? int{nkFunction} + functions[i] : int{chain[i]->Kind};
+        chain[i]->Hints = Opcode(base, lefts[i], rights[i], targets[i]);
     }
     if (n > 0) chain[n - 1][1].Hints = EndOpcode; // the builder's end mark after the last node
 }
 
-// One case of the walk for a combination of opcode base, operand source and keeping of the
+// One case of the walk for a combination of opcode base, operand sources and keeping of the
 // result. `value` enters as the previous node's result and leaves as this node's.
-#define CURVANA_STEP(base, source, target, arity, body)                                            \
-    case (base)*OpcodesPerBase + (source)*3 + (target): {                                          \
-        [[maybe_unused]] const long double left =                                                  \
-            ((source) == SourceLeftFromPrevious || (source) == SourceRightHeld) ? value            \
-                                                                                : *node->Left;     \
-        [[maybe_unused]] const long double right = (arity) == 1                          ? 0       \
-                                                   : (source) == SourceRightFromPrevious ? value   \
-                                                   : (source) == SourceRightHeld         ? held    \
-                                                                                 : *node->Right;   \
-        body;                                                                                      \
-        if ((target) == TargetCell) *node->Result = value;                                         \
-        if ((target) == TargetHeld) held = value;                                                  \
-        break;                                                                                     \
+#define CURVANA_STEP(base, lsource, rsource, target, body)                                           \
+    case Opcode(base, lsource, rsource, target): {                                                   \
+        [[maybe_unused]] const long double left = (lsource) == LeftPrevious ? value                  \
+                                                  : (lsource) == LeftX      ? x                      \
+                                                  : (lsource) == LeftXLoad  ? (x = *node->Left)      \
+                                                  : (lsource) == LeftConstant                        \
+                                                      ? static_cast<long double>(node->Constant)     \
+                                                      : *node->Left;                                 \
+        [[maybe_unused]] const long double right = (rsource) == RightNone       ? 0                  \
+                                                   : (rsource) == RightPrevious ? value              \
+                                                   : (rsource) == RightHeld     ? held               \
+                                                   : (rsource) == RightX        ? x                  \
+                                                   : (rsource) == RightXLoad    ? (x = *node->Right) \
+                                                   : (rsource) == RightConstant                      \
+                                                       ? static_cast<long double>(node->Constant)    \
+                                                       : *node->Right;                               \
+        body;                                                                                        \
+        if ((target) == TargetCell) *node->Result = value;                                           \
+        if ((target) == TargetHeld) held = value;                                                    \
+        break;                                                                                       \
     }
-#define CURVANA_TARGETS(base, source, arity, body)                                                 \
-    CURVANA_STEP(base, source, TargetNone, arity, body)                                            \
-    CURVANA_STEP(base, source, TargetCell, arity, body)                                            \
-    CURVANA_STEP(base, source, TargetHeld, arity, body)
-#define CURVANA_STEPS1(base, body)                                                                 \
-    CURVANA_TARGETS(base, SourceCells, 1, body)                                                    \
-    CURVANA_TARGETS(base, SourceLeftFromPrevious, 1, body)
-#define CURVANA_STEPS(base, body)                                                                  \
-    CURVANA_TARGETS(base, SourceCells, 2, body)                                                    \
-    CURVANA_TARGETS(base, SourceLeftFromPrevious, 2, body)                                         \
-    CURVANA_TARGETS(base, SourceRightFromPrevious, 2, body)                                        \
-    CURVANA_TARGETS(base, SourceRightHeld, 2, body)
+#define CURVANA_TARGETS(base, lsource, rsource, body)                                              \
+    CURVANA_STEP(base, lsource, rsource, TargetNone, body)                                         \
+    CURVANA_STEP(base, lsource, rsource, TargetCell, body)                                         \
+    CURVANA_STEP(base, lsource, rsource, TargetHeld, body)
+#define CURVANA_STEPS1(base, body) CURVANA_UNARY_SOURCES(CURVANA_TARGETS, base, body)
+#define CURVANA_STEPS(base, body) CURVANA_BINARY_SOURCES(CURVANA_TARGETS, base, body)
+#define CURVANA_LIBRARY_STEPS1(base, body)                                                         \
+    CURVANA_LIBRARY_UNARY_SOURCES(CURVANA_TARGETS, base, body)
+#define CURVANA_LIBRARY_STEPS(base, body)                                                          \
+    CURVANA_LIBRARY_BINARY_SOURCES(CURVANA_TARGETS, base, body)
 // A known function: its value function on the operands; the library functions report their
 // faults in the SSE unit, so their results are tested one by one. No value is held across a
-// library call (see PrepareChain); clearing `held` after it tells the compiler so, which
-// spares it saving the register around the call.
+// library call (see PrepareChain); clearing `held` and `x` after it tells the compiler so,
+// which spares it saving the registers around the call.
 #define CURVANA_FUNCTION(id, call)                                                                 \
-    CURVANA_STEPS1(int{nkFunction} + int{id}, if (!(call)) goto domainError; held = 0;             \
-                   if (!IsFinite(value)) [[unlikely]] goto fault)
+    CURVANA_LIBRARY_STEPS1(int{nkFunction} + int{id}, if (!(call)) goto domainError; held = 0;     \
+                           x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
 #define CURVANA_FUNCTION2(id, call)                                                                \
-    CURVANA_STEPS(int{nkFunction} + int{id}, if (!(call)) goto domainError; held = 0;              \
-                  if (!IsFinite(value)) [[unlikely]] goto fault)
+    CURVANA_LIBRARY_STEPS(int{nkFunction} + int{id}, if (!(call)) goto domainError; held = 0;      \
+                          x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
 // A known function computed by x87 arithmetic alone: the status word covers it.
 #define CURVANA_X87_FUNCTION(id, call)                                                             \
     CURVANA_STEPS1(int{nkFunction} + int{id}, if (!(call)) goto domainError)
@@ -212,11 +374,12 @@ long double EvaluateChain(TExprNode* first, TExprNode*& errorNode) {
     errorNode = nullptr;
     long double value = 0;
     long double held = 0;
+    long double x = 0; // the most read variable (see PrepareChain)
     // The builder lays the chain out contiguously: the walk steps through memory.
     for (TExprNode* node = first;; ++node) {
         switch (node->Hints) {
-        case nkVariable* OpcodesPerBase:
-        case nkConstant* OpcodesPerBase:
+        case Opcode(nkVariable, LeftCell, RightNone, TargetNone):
+        case Opcode(nkConstant, LeftCell, RightNone, TargetNone):
             value = *node->Result;
             break;
             CURVANA_STEPS1(nkNegate, value = -left)
@@ -225,8 +388,8 @@ long double EvaluateChain(TExprNode* first, TExprNode*& errorNode) {
             CURVANA_STEPS(nkMultiply, value = left * right)
             CURVANA_STEPS(nkDivide, if (right == 0) goto domainError; value = left / right)
             CURVANA_STEPS(nkIntPower, value = IntPower(left, IntPowerExponent(right)))
-            CURVANA_STEPS(nkPower, if (!PowerValue(left, right, value)) goto domainError; held = 0;
-                          if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_LIBRARY_STEPS(nkPower, if (!PowerValue(left, right, value)) goto domainError;
+                                  held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
             CURVANA_STEPS1(nkSquare, value = left * left)
             CURVANA_STEPS1(nkCube, value = left * left * left)
             CURVANA_STEPS1(nkFourthPower, value = (left * left) * (left * left))
@@ -258,6 +421,8 @@ long double EvaluateChain(TExprNode* first, TExprNode*& errorNode) {
             node->Operation(node);
             if (node->Error) goto domainError;
             value = *node->Result;
+            held = 0;
+            x = 0;
             if (!IsFinite(value)) [[unlikely]]
                 goto fault;
             break;
@@ -281,8 +446,13 @@ fault:
 #undef CURVANA_X87_FUNCTION
 #undef CURVANA_FUNCTION2
 #undef CURVANA_FUNCTION
+#undef CURVANA_LIBRARY_STEPS
+#undef CURVANA_LIBRARY_STEPS1
 #undef CURVANA_STEPS
 #undef CURVANA_STEPS1
+#undef CURVANA_LEFTS_BESIDE_PREVIOUS
+#undef CURVANA_LEFTS
+#undef CURVANA_TARGETS
 #undef CURVANA_STEP
 
 long double EvaluateChainCarefully(TExprNode* first, TExprNode*& errorNode) {

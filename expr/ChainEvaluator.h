@@ -3,17 +3,23 @@
 
 #include "expr/ExprTree.h"
 
+#include <vector>
+
 // The walk keeps to the chain's order and nodes, but not every value goes through a cell: storing
 // an 80-bit value costs about ten cycles, more than most steps. A node whose operand is the
 // result of the node just before it takes that value from a register; a result used further on
 // goes to one held register when no library call lies in between (the x87 registers do not
-// survive calls), else to its cell; the last result is returned, not stored. TExprNode::Hints
+// survive calls), else to its cell; the last result is returned, not stored. The variable read
+// most often is loaded once into a register (again after each library call), and numbers that a
+// float holds exactly are loaded from the node in one short step. TExprNode::Hints
 // holds, for the walk, the node's kind or function, where its operands come from and where its
 // result goes, as one switch value.
 
-// Sets every node's Operation by kind (kinds 12 and 13 keep theirs) and its Hints, and marks the
-// end: the chain must lie contiguously, followed by one more node (as the builder lays it out).
-void PrepareChain(TExprNode* first);
+// Sets every node's Operation by kind (kinds 12 and 13 keep theirs), its Hints and Constant, and
+// marks the end: the chain must lie contiguously, followed by one more node (as the builder lays
+// it out). constantCells are the cells of the formula's numbers (TTreeExprBuilder::
+// ConstantCells): their values must not change while the chain is in use.
+void PrepareChain(TExprNode* first, const std::vector<const long double*>& constantCells = {});
 
 // Computes the chain of a prepared tree. A domain error stops the walk: errorNode is the node
 // that reported it (its Error set) and the result is 0; otherwise errorNode is nil. When a step

@@ -64,7 +64,7 @@ bool TTreeCustomParser::SetText(const std::string& newText) {
         Builder.ClearTree();
         throw;
     }
-    PrepareChain(Builder.First);
+    PrepareChain(Builder.First, Builder.ConstantCells());
     return true;
 }
 
