@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class TBracketIndex;
+
 // The text that stands in place of a derivative that could not be formed.
 extern const char* const DerivativeErrorMarker; // "Ошибка"
 
@@ -71,4 +73,6 @@ private:
     TSumSimplifier Simplifier;
     size_t Work = 0; // characters through the rules since Derive or DeriveOrder began
     int Depth = 0;   // recursion of DiffTerm
+    // The bracket pairs of the text InternalDerivative works on, while it does (else nil).
+    const TBracketIndex* Brackets = nullptr;
 };
