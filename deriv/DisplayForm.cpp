@@ -47,14 +47,76 @@ std::string UpperAscii(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// True for the letters the table's names are written with.
+bool IsNameLetter(char c) {
+    switch (c) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'G':
+    case 'I':
+    case 'L':
+    case 'N':
+    case 'O':
+    case 'Q':
+    case 'R':
+    case 'S':
+    case 'T':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Appends a run of name letters in display form. The replacements of ToDisplayForm, made one
+// name after the other over the whole text, never reach across the end of such a run (nothing
+// else belongs to a name, and a display name brings no character that does), so they may be
+// made run by run.
+void AppendDisplayRun(std::string& out, std::string_view run) {
+    if (run.size() >= 2) {
+        for (int row : ReplacementOrder) {
+            // No name holds another that comes before it in the order: a run that is one
+            // name is that name's display.
+            if (run == FunctionNames[static_cast<size_t>(row)].Name) {
+                out += FunctionNames[static_cast<size_t>(row)].DisplayName;
+                return;
+            }
+        }
+        std::string t(run);
+        for (int row : ReplacementOrder)
+            ReplaceAll(t, FunctionNames[static_cast<size_t>(row)].Name,
+                       FunctionNames[static_cast<size_t>(row)].DisplayName);
+        out += t;
+        return;
+    }
+    out.append(run.data(), run.size());
+}
+
+} // namespace
+
 std::string ToDisplayForm(std::string_view text) {
     std::string t(text);
     if (t.empty()) return t;
     if (ReduceOuterBrackets(t)) t = t.substr(1, t.size() - 2);
-    for (int row : ReplacementOrder)
-        ReplaceAll(t, FunctionNames[static_cast<size_t>(row)].Name,
-                   FunctionNames[static_cast<size_t>(row)].DisplayName);
-    return ConvertDecimalPoint(t, true);
+    // One pass: what lies between runs of name letters is copied as it is.
+    std::string out;
+    out.reserve(t.size());
+    const size_t n = t.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i;
+        while (j < n && !IsNameLetter(t[j]))
+            ++j;
+        out.append(t, i, j - i);
+        i = j;
+        while (j < n && IsNameLetter(t[j]))
+            ++j;
+        if (j > i) AppendDisplayRun(out, std::string_view(t).substr(i, j - i));
+        i = j;
+    }
+    return ConvertDecimalPoint(out, true);
 }
 
 std::string ReplaceIdentifier(std::string_view text, std::string_view oldName,
