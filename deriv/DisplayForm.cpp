@@ -49,26 +49,16 @@ std::string UpperAscii(std::string_view text) {
 
 namespace {
 
-// True for the letters the table's names are written with.
-bool IsNameLetter(char c) {
-    switch (c) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'G':
-    case 'I':
-    case 'L':
-    case 'N':
-    case 'O':
-    case 'Q':
-    case 'R':
-    case 'S':
-    case 'T':
-        return true;
-    default:
-        return false;
+// The letters the table's names are written with.
+struct TNameLetters {
+    bool Is[256] = {};
+    constexpr TNameLetters() {
+        for (const char* c = "ABCGILNOQRST"; *c != '\0'; ++c)
+            Is[static_cast<unsigned char>(*c)] = true;
     }
-}
+    bool operator()(char c) const { return Is[static_cast<unsigned char>(c)]; }
+};
+constexpr TNameLetters IsNameLetter;
 
 // Appends a run of name letters in display form. The replacements of ToDisplayForm, made one
 // name after the other over the whole text, never reach across the end of such a run (nothing
@@ -79,7 +69,8 @@ void AppendDisplayRun(std::string& out, std::string_view run) {
         for (int row : ReplacementOrder) {
             // No name holds another that comes before it in the order: a run that is one
             // name is that name's display.
-            if (run == FunctionNames[static_cast<size_t>(row)].Name) {
+            const char* name = FunctionNames[static_cast<size_t>(row)].Name;
+            if (name[0] == run[0] && run == name) {
                 out += FunctionNames[static_cast<size_t>(row)].DisplayName;
                 return;
             }
