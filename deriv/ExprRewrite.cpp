@@ -115,8 +115,27 @@ bool ReadNumber(std::string_view text, long double& value) {
 }
 
 bool IsNumber(std::string_view text) {
-    long double value = 0;
-    return ReadNumber(text, value);
+    // The grammar of ReadNumber, which fails on nothing else: the value is not needed.
+    const size_t n = text.size();
+    size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= n || text[i] == 'E' || text[i] == 'e') return false;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+    }
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        const size_t start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        if (i == start) return false;
+    }
+    return i == n;
 }
 
 bool IsIdentifier(std::string_view text) {
