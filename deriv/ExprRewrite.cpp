@@ -6,6 +6,7 @@
 #include "platform/core/NumberText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -110,6 +111,16 @@ bool ReadNumber(std::string_view text, long double& value) {
         exponent10 += exponentNegative ? -exponent : exponent;
     }
     if (i != n) return false;
+    if (exponent10 == 0 && digits.size() <= 18) {
+        // A whole number below 10^18: a long double holds it exactly, as the conversion of
+        // its text gives it.
+        uint64_t whole = 0;
+        for (char c : digits)
+            whole = whole * 10 + static_cast<uint64_t>(c - '0');
+        const long double magnitude = static_cast<long double>(whole);
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
     value = ComposeNumber(negative, digits, exponent10);
     return true;
 }

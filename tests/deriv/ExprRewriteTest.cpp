@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -186,6 +188,15 @@ TEST(Numbers, IsNumberAcceptsWhatReadNumberReads) {
         const bool read = ReadNumber(text, value);
         ASSERT_EQ(IsNumber(text), read) << text;
         numbers += read;
+        if (read && text.find_first_of("Ee") == std::string::npos) {
+            // The value is the correctly rounded one, -0 included.
+            std::string plain = text; // a lone point, signed or not, is 0
+            if (plain.back() == '.' && (plain.size() == 1 || plain[plain.size() - 2] == '+' ||
+                                        plain[plain.size() - 2] == '-'))
+                plain.back() = '0';
+            const long double expected = std::strtold(plain.c_str(), nullptr);
+            ASSERT_EQ(std::memcmp(&value, &expected, 10), 0) << text;
+        }
     }
     EXPECT_GT(numbers, 1000);
 }
