@@ -213,6 +213,11 @@ std::string TDerivative::DiffSum(std::string_view s) {
         pieces.push_back({'\0', bracketed, std::move(d)});
     }
     std::string out;
+    if (pieces.size() == 1 && pieces[0].Sign == '\0' && !pieces[0].Bracketed) {
+        out = std::move(pieces[0].Text); // one term: its derivative as it is
+        CleanUpText(out);
+        return out;
+    }
     out.reserve(length);
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (piece->Sign != '\0') out += piece->Sign;

@@ -5,7 +5,9 @@
 #include "deriv/TermList.h"
 #include "expr/ExprText.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,12 +68,20 @@ constexpr TNameLetters IsNameLetter;
 // made run by run.
 void AppendDisplayRun(std::string& out, std::string_view run) {
     if (run.size() >= 2) {
-        for (int row : ReplacementOrder) {
+        // The names and their displays in the order of replacement, measured once.
+        static const auto names = [] {
+            std::array<std::pair<std::string_view, std::string_view>, FunctionCount> table;
+            for (size_t k = 0; k < table.size(); ++k) {
+                const TFunctionName& row = FunctionNames[static_cast<size_t>(ReplacementOrder[k])];
+                table[k] = {row.Name, row.DisplayName};
+            }
+            return table;
+        }();
+        for (const auto& [name, display] : names) {
             // No name holds another that comes before it in the order: a run that is one
             // name is that name's display.
-            const char* name = FunctionNames[static_cast<size_t>(row)].Name;
             if (name[0] == run[0] && run == name) {
-                out += FunctionNames[static_cast<size_t>(row)].DisplayName;
+                out += display;
                 return;
             }
         }
