@@ -132,9 +132,37 @@ int FindOpeningBracket(std::string_view text, int p) {
 }
 
 int FindClosingBracket(std::string_view text, int p) {
-    int depth = 0;
+    // As FindOpeningBracket, left to right: a block with no more `)` than the depth cannot hold
+    // the one sought.
+    const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
     const int n = Length(text);
-    for (int i = (p < 0 ? 0 : p) + 1; i <= n; ++i) {
+    int depth = 0;
+    int i = (p < 0 ? 0 : p) + 1; // the position looked at next
+    const __m128i opening = _mm_set1_epi8('(');
+    const __m128i closing = _mm_set1_epi8(')');
+    while (i + 15 <= n) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (i - 1)));
+        const unsigned open =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
+        const unsigned close =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, closing)));
+        const int closes = BitCounts.Of(close);
+        if (closes <= depth) {
+            depth += BitCounts.Of(open) - closes;
+        } else {
+            for (unsigned brackets = open | close; brackets != 0; brackets &= brackets - 1) {
+                const int bit = __builtin_ctz(brackets);
+                if ((open >> bit) & 1u)
+                    ++depth;
+                else if (depth == 0)
+                    return i + bit;
+                else
+                    --depth;
+            }
+        }
+        i += 16;
+    }
+    for (; i <= n; ++i) {
         char c = At(text, i);
         if (c == '(') {
             ++depth;

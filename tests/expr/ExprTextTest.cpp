@@ -69,6 +69,30 @@ TEST(Brackets, OpeningBracketAgreesWithPlainScan) {
     }
 }
 
+// The same for the closing bracket: the first position right of p where the `)` outnumber the
+// `(` met so far.
+TEST(Brackets, ClosingBracketAgreesWithPlainScan) {
+    auto plain = [](const std::string& text, int p) {
+        int depth = 0;
+        for (int i = std::max(p, 0) + 1; i <= static_cast<int>(text.size()); ++i) {
+            depth += text[static_cast<size_t>(i - 1)] == '(' ? 1 : 0;
+            depth -= text[static_cast<size_t>(i - 1)] == ')' ? 1 : 0;
+            if (depth < 0) return i;
+        }
+        return 0;
+    };
+    std::mt19937 random(6);
+    const char alphabets[][5] = {"()()", "()xy", "(xyz", ")xyz", "(x+)"};
+    for (int round = 0; round < 20000; ++round) {
+        const char* alphabet = alphabets[round % 5];
+        std::string text(random() % 90, ' ');
+        for (char& c : text)
+            c = alphabet[random() % 4];
+        const int p = static_cast<int>(random() % (text.size() + 3)) - 2;
+        ASSERT_EQ(FindClosingBracket(text, p), plain(text, p)) << text << " at " << p;
+    }
+}
+
 TEST(Scans, FindSumSplitSkipsExponentSigns) {
     struct Case {
         const char* text;
