@@ -224,7 +224,7 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             return cell;
     };
     // The builder lays the chain out contiguously: the walk steps through memory.
-    for (TExprNode* node = first;; ++node) {
+    for (TExprNode* node = first;;) {
         switch (node->Hints) {
         case Opcode(nkVariable, LeftCell, RightNone, TargetNone):
         case Opcode(nkConstant, LeftCell, RightNone, TargetNone):
@@ -270,8 +270,8 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
                     sweepX = sweep->Xs + sweep->Index;
                 else
                     *sweep->Cell = sweep->Xs[sweep->Index];
-                node = first - 1;
-                break;
+                node = first; // the next value, from the first node
+                continue;
             } else {
                 return value;
             }
@@ -286,6 +286,7 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
                 goto fault;
             break;
         }
+        ++node;
         continue;
     domainError:
         // A fault earlier in the walk comes first.
