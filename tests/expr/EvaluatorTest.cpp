@@ -17,8 +17,10 @@ public:
     explicit FormulaGenerator(unsigned seed) : Random(seed) {}
 
     std::string Next(int depth = 0) {
-        static const char* const leaves[] = {"X", "A",  "T", "2",     "0.5", "X",
-                                             "3", "PI", "E", "1E300", "0",   "0.1"};
+        // Numbers a float holds (2, 0.5, 1048576.5) and numbers it does not (0.1, 16777217).
+        static const char* const leaves[] = {"X", "A",   "T",        "2",        "0.5",
+                                             "X", "3",   "PI",       "E",        "1E300",
+                                             "0", "0.1", "16777217", "1048576.5"};
         static const char* const functions[] = {
             "SIN",   "COS",    "TG", "CTG", "SINH", "COSH", "ARCSIN", "ARCCOS",
             "ARCTG", "ARCCTG", "LN", "LG",  "LOG2", "SQR",  "SQRT",   "ABS"};
@@ -28,7 +30,7 @@ public:
         switch (choice) {
         case 0:
         case 1:
-            return leaves[Random() % 12];
+            return leaves[Random() % 14];
         case 2:
             return std::string(functions[Random() % 16]) + "(" + Next(depth + 1) + ")";
         case 3:
