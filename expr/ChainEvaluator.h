@@ -35,7 +35,8 @@ long double EvaluateChain(TExprNode* first, TExprNode*& errorNode);
 // as writing each into the cell and calling EvaluateChain, up to the first value where that
 // would report a domain error or a fault: returns its index (count when there is none), and the
 // caller evaluates that value alone. inRegister, when PrepareChain returned this cell, spares
-// writing the cell (it then holds an earlier value). The walk's own flags stay as they were.
+// writing the cell (it then holds an earlier value). The x87 exception flags raised by a value
+// that faulted stay up: EvaluateChain on that value then takes the careful walk, which raises.
 size_t EvaluateChainSweep(TExprNode* first, long double* cell, bool inRegister,
                           const long double* xs, long double* ys, size_t count);
 
