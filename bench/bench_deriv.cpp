@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <ginac/ginac.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -104,7 +105,8 @@ std::string CaseName(Contender who, const Formula& formula, int order) {
     return std::string(ContenderNames[who]) + "/" + formula.Text + "/" + std::to_string(order);
 }
 
-// Milliseconds per iteration of a case (the median of the repetitions).
+// Milliseconds of processor time per iteration of a case: the least over the repetitions, which
+// other work on a shared machine disturbs least.
 double Time(const TRecordingReporter& reporter, const std::string& name) {
     return reporter.CpuSeconds(name) * 1e3;
 }
@@ -139,7 +141,7 @@ void PrintTable(const TRecordingReporter& reporter) {
         const double simpl6 = Time(reporter, CaseName(Simplified, formula, MaxOrder));
         const double plain6 = Time(reporter, CaseName(Plain, formula, MaxOrder));
         const double normal6 = Time(reporter, CaseName(GinacNormal, formula, MaxOrder));
-        std::printf("order %d against GiNaC diff+normal (goal at most 10): plain %.2f, "
+        std::printf("order %d against GiNaC diff+normal (goal at most 5): plain %.2f, "
                     "simplified %.2f\n",
                     MaxOrder, plain6 / normal6, simpl6 / normal6);
     }
@@ -160,13 +162,19 @@ int main(int argc, char** argv) {
                                                              formula, k, c == Simplified)
                               : benchmark::RegisterBenchmark(CaseName(c, formula, k).c_str(), Ginac,
                                                              formula, k, c == GinacNormal);
-                b->Repetitions(3)->DisplayAggregatesOnly(true)->MinTime(0.02)->Unit(
-                    benchmark::kMillisecond);
+                b->Repetitions(5)
+                    ->ComputeStatistics("min",
+                                        [](const std::vector<double>& v) {
+                                            return *std::min_element(v.begin(), v.end());
+                                        })
+                    ->DisplayAggregatesOnly(true)
+                    ->MinTime(0.02)
+                    ->Unit(benchmark::kMillisecond);
             }
         }
     }
     benchmark::Initialize(&argc, argv);
-    TRecordingReporter reporter("median");
+    TRecordingReporter reporter("min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintTable(reporter);
     benchmark::Shutdown();

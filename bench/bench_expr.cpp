@@ -1,6 +1,7 @@
 // Evaluation throughput of the formula engine against hand-written long double code and muparser.
 //
-// Each benchmark iteration is one sweep of 1920 samples: write x into the cell, evaluate, store.
+// Each benchmark iteration is one sweep of 1920 samples: ours through TTreeCustomParser::
+// EvaluateSweep (the values of x from an array, as native code and muparser take them).
 // After the runs a table gives ns per evaluation, ours/native, ours/muparser, ns per node and
 // the geometric mean of the ratios.
 #include "bench/RecordingReporter.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -86,9 +88,11 @@ void Ours(benchmark::State& state, const Formula& formula) {
     const std::vector<long double> xs = SweepOf(formula);
     std::vector<long double> out(Samples);
     for (auto _ : state) {
-        for (int i = 0; i < Samples; ++i) {
-            parser.X = xs[static_cast<size_t>(i)];
-            out[static_cast<size_t>(i)] = parser.Evaluate();
+        // A plot's sweep: an x where the formula is undefined or faults is evaluated alone.
+        size_t i = 0;
+        while (i < xs.size()) {
+            i += parser.EvaluateSweep(&xs[i], &out[i], xs.size() - i);
+            if (i < xs.size()) out[i++] = parser.Evaluate();
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -146,10 +150,21 @@ bool ContendersAgree() {
         mu.DefineVar("a", &a);
         mu.DefineVar("b", &b);
         mu.SetExpr(formula.MuParser);
-        for (long double sample : SweepOf(formula)) {
+        const std::vector<long double> xs = SweepOf(formula);
+        std::vector<long double> swept(xs.size());
+        if (ours.EvaluateSweep(xs.data(), swept.data(), xs.size()) != xs.size()) {
+            std::printf("ours stops early on %s\n", formula.Ours);
+            return false;
+        }
+        for (size_t k = 0; k < xs.size(); ++k) {
+            const long double sample = xs[k];
             ours.X = sample;
             x = static_cast<double>(sample);
             long double value = ours.Evaluate();
+            if (std::memcmp(&value, &swept[k], 10) != 0) {
+                std::printf("sweep differs on %s at x=%Lg\n", formula.Ours, sample);
+                return false;
+            }
             long double native = formula.Native(sample, ParameterA, ParameterB);
             double other = mu.Eval();
             long double scale = 1 + std::fabs(native);

@@ -66,6 +66,9 @@ void DeleteTrailingFactors(std::string& text) {
     int b = static_cast<int>(text.size());
     bool deleted = false;
     while (b > 0) {
+        // A factor that ends in `)` holds at least its bracket pair: longer than one character,
+        // it ends step 2 without a scan over the group.
+        if (text[static_cast<size_t>(b - 1)] == ')') break;
         char op = '\0';
         int c = FindLastMulOp(view.substr(0, static_cast<size_t>(b)), op);
         if (c <= 0) break; // no operator left: the rest stays as it is

@@ -11,8 +11,10 @@
 #include "platform/core/NumberText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 const char* const DerivativeErrorMarker = "Ошибка";
 const char* const AbsoluteValueMessage =
@@ -36,6 +38,99 @@ private:
     int& Depth;
 };
 
+} // namespace
+
+// The bracket pairs of one text, so that the scans of its parts jump over a bracket group at
+// once instead of reading it again at every level of the rules.
+class TBracketIndex {
+public:
+    explicit TBracketIndex(std::string_view text)
+        : Begin(text.data()), Size(text.size()), OpeningOf(text.size(), -1) {
+        std::vector<int> open;
+        for (size_t i = 0; i < Size; ++i) {
+            if (text[i] == '(') {
+                open.push_back(static_cast<int>(i));
+            } else if (text[i] == ')' && !open.empty()) {
+                OpeningOf[i] = open.back();
+                open.pop_back();
+            }
+        }
+    }
+
+    // FindOpeningBracket(view, p), read from the pairs when the view lies in the indexed text
+    // and p holds a `)` with its `(`. A backward scan from a `)` meets its own `(` first (what
+    // lies between is balanced), or finds nothing when that `(` lies before the view.
+    int Opening(std::string_view view, int p) const {
+        const auto at = reinterpret_cast<uintptr_t>(view.data());
+        const auto begin = reinterpret_cast<uintptr_t>(Begin);
+        if (at < begin || at - begin + view.size() > Size || p < 1 ||
+            p > static_cast<int>(view.size()))
+            return FindOpeningBracket(view, p);
+        const size_t offset = at - begin;
+        const int m = OpeningOf[offset + static_cast<size_t>(p) - 1];
+        if (m < 0) return FindOpeningBracket(view, p);
+        return m >= static_cast<int>(offset) ? m - static_cast<int>(offset) + 1 : 0;
+    }
+
+private:
+    const char* Begin;
+    size_t Size;
+    std::vector<int> OpeningOf; // for each `)`, the position of its `(`; -1 elsewhere
+};
+
+namespace {
+
+// FindOpeningBracket through the index when there is one.
+int Opening(const TBracketIndex* index, std::string_view text, int p) {
+    return index != nullptr ? index->Opening(text, p) : FindOpeningBracket(text, p);
+}
+
+// FindSumSplit, jumping over bracket groups through the index.
+int SumSplit(const TBracketIndex* index, std::string_view text, int last) {
+    const int n = static_cast<int>(text.size());
+    int i = last > n ? n : last;
+    while (i > 0) {
+        if (text[static_cast<size_t>(i - 1)] == ')') i = Opening(index, text, i);
+        if (i <= 0) break;
+        const char c = text[static_cast<size_t>(i - 1)];
+        if (c == '+' || c == '-') {
+            const bool exponentSign = i >= 3 && text[static_cast<size_t>(i - 2)] == 'E' &&
+                                      text[static_cast<size_t>(i - 3)] >= '0' &&
+                                      text[static_cast<size_t>(i - 3)] <= '9';
+            if (!exponentSign) return i;
+        }
+        --i;
+    }
+    return 0;
+}
+
+// FindLastMulOp, jumping over bracket groups through the index.
+int LastMulOp(const TBracketIndex* index, std::string_view text, char& op) {
+    int i = static_cast<int>(text.size());
+    while (i > 0) {
+        if (text[static_cast<size_t>(i - 1)] == ')') i = Opening(index, text, i);
+        if (i <= 0) break;
+        const char c = text[static_cast<size_t>(i - 1)];
+        if (c == '*' || c == '/' || c == '^') {
+            op = c;
+            return i;
+        }
+        --i;
+    }
+    op = '\0';
+    return 0;
+}
+
+// FindProductSplit, jumping over bracket groups through the index.
+int ProductSplit(const TBracketIndex* index, std::string_view text) {
+    char op = '\0';
+    const int first = LastMulOp(index, text, op);
+    int p = first;
+    while (op == '^' && p > 0)
+        p = LastMulOp(index, text.substr(0, static_cast<size_t>(p - 1)), op);
+    return p > 0 ? p : first;
+}
+
 std::string_view Range(std::string_view text, int from, int to) {
     if (from < 1) from = 1;
     if (to > static_cast<int>(text.size())) to = static_cast<int>(text.size());
@@ -43,9 +138,9 @@ std::string_view Range(std::string_view text, int from, int to) {
     return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
 }
 
-bool IsEnclosed(std::string_view text) {
+bool IsEnclosed(const TBracketIndex* index, std::string_view text) {
     const int n = static_cast<int>(text.size());
-    return n >= 2 && text.front() == '(' && text.back() == ')' && FindOpeningBracket(text, n) == 1;
+    return n >= 2 && text.front() == '(' && text.back() == ')' && Opening(index, text, n) == 1;
 }
 
 // The text inside all bracket pairs that enclose the whole of it.
@@ -56,12 +151,12 @@ std::string Inside(std::string_view text) {
 }
 
 // The text inside all bracket pairs that enclose the whole of the enclosed text t, as a view
-// into t when one pair encloses it (the usual case), else kept in storage.
-std::string_view InsideEnclosed(std::string_view t, std::string& storage) {
-    const size_t n = t.size();
-    if (n < 4 || t[1] != '(' || t[n - 2] != ')') return t.substr(1, n - 2);
-    storage = Inside(t);
-    return storage;
+// into t (what Inside gives, without a copy).
+std::string_view InsideEnclosed(const TBracketIndex* index, std::string_view t) {
+    do
+        t = t.substr(1, t.size() - 2);
+    while (IsEnclosed(index, t));
+    return t;
 }
 
 void Append(std::string& text, std::string_view piece) {
@@ -102,7 +197,7 @@ std::string TDerivative::DiffSum(std::string_view s) {
     std::vector<Piece> pieces;
     size_t length = 0;
     int a = static_cast<int>(s.size());
-    int b = FindSumSplit(s, a);
+    int b = SumSplit(Brackets, s, a);
     while (b > 0) {
         std::string d = DiffTerm(Range(s, b + 1, a));
         const bool bracketed = HasSum(d);
@@ -110,7 +205,7 @@ std::string TDerivative::DiffSum(std::string_view s) {
         if (length > MaxTextLength) throw ETooComplex();
         pieces.push_back({s[static_cast<size_t>(b - 1)], bracketed, std::move(d)});
         a = b - 1;
-        b = FindSumSplit(s, a);
+        b = SumSplit(Brackets, s, a);
     }
     if (s.empty() || (s[0] != '+' && s[0] != '-')) {
         std::string d = DiffTerm(Range(s, 1, a));
@@ -119,6 +214,11 @@ std::string TDerivative::DiffSum(std::string_view s) {
         pieces.push_back({'\0', bracketed, std::move(d)});
     }
     std::string out;
+    if (pieces.size() == 1 && pieces[0].Sign == '\0' && !pieces[0].Bracketed) {
+        out = std::move(pieces[0].Text); // one term: its derivative as it is
+        CleanUpText(out);
+        return out;
+    }
     out.reserve(length);
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (piece->Sign != '\0') out += piece->Sign;
@@ -135,9 +235,8 @@ std::string TDerivative::DiffTerm(std::string_view t) {
     Spend(t.size());
     std::string result;
     int index = 0;
-    if (IsEnclosed(t)) {
-        std::string storage;
-        result = DiffSum(InsideEnclosed(t, storage));
+    if (IsEnclosed(Brackets, t)) {
+        result = DiffSum(InsideEnclosed(Brackets, t));
     } else if (FindFunctionCall(t, index)) {
         result = DiffCall(t, index);
     } else if (IsNumber(t)) {
@@ -145,7 +244,7 @@ std::string TDerivative::DiffTerm(std::string_view t) {
     } else if (t == VarName) {
         result = "1";
     } else {
-        const int p = FindProductSplit(t);
+        const int p = ProductSplit(Brackets, t);
         if (p > 0)
             result = DiffOperator(Range(t, 1, p - 1), Range(t, p + 1, static_cast<int>(t.size())),
                                   t[static_cast<size_t>(p - 1)]);
@@ -365,7 +464,15 @@ std::string TDerivative::InternalDerivative(std::string_view text) {
             return Fail(dfOther, "Неправильная скобочная структура");
         }
         Depth = 0;
-        t = DiffSum(t);
+        const TBracketIndex brackets(t);
+        Brackets = &brackets;
+        try {
+            t = DiffSum(t);
+        } catch (...) {
+            Brackets = nullptr;
+            throw;
+        }
+        Brackets = nullptr;
     } catch (const ETooComplex& error) {
         return Fail(error.Kind == cxTooDeep ? dfTooDeep : dfTooLarge);
     } catch (const Exception& error) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class TBracketIndex;
+
 // The text that stands in place of a derivative that could not be formed.
 extern const char* const DerivativeErrorMarker; // "Ошибка"
 
@@ -90,4 +92,6 @@ private:
     int Depth = 0;   // recursion of DiffTerm
     TDeriveFailure Failure = dfNone;
     std::string FailureText;
+    // The bracket pairs of the text InternalDerivative works on, while it does (else nil).
+    const TBracketIndex* Brackets = nullptr;
 };

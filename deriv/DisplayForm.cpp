@@ -5,7 +5,12 @@
 #include "deriv/TermList.h"
 #include "expr/ExprText.h"
 
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -47,13 +52,83 @@ std::string UpperAscii(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// The letters the table's names are written with.
+struct TNameLetters {
+    bool Is[256] = {};
+    constexpr TNameLetters() {
+        for (const char* c = "ABCGILNOQRST"; *c != '\0'; ++c)
+            Is[static_cast<unsigned char>(*c)] = true;
+    }
+    bool operator()(char c) const { return Is[static_cast<unsigned char>(c)]; }
+};
+constexpr TNameLetters IsNameLetter;
+
+// Turns a run of name letters into its display form in place. The replacements of
+// ToDisplayForm, made one name after the other over the whole text, never reach across the end
+// of such a run (nothing else belongs to a name, and a display name brings no character that
+// does), so they may be made run by run; a display name is its name with some letters made
+// small, so the run keeps its length.
+void DisplayRun(char* run, size_t length) {
+    // A run of up to eight letters packed into one number (letters are never 0, so equal
+    // numbers are equal texts).
+    auto pack = [](const char* text, size_t size) {
+        uint64_t key = 0;
+        std::memcpy(&key, text, std::min<size_t>(size, sizeof key));
+        return key;
+    };
+    // The names packed, with their displays, in the order of replacement.
+    struct TNameKey {
+        uint64_t Key;
+        const char* Display;
+    };
+    static const auto names = [&] {
+        std::array<TNameKey, FunctionCount> table;
+        for (size_t k = 0; k < table.size(); ++k) {
+            const TFunctionName& row = FunctionNames[static_cast<size_t>(ReplacementOrder[k])];
+            assert(std::strlen(row.Name) == std::strlen(row.DisplayName));
+            table[k] = {pack(row.Name, std::strlen(row.Name)), row.DisplayName};
+        }
+        return table;
+    }();
+    if (length < 2) return;
+    if (length <= 8) {
+        // No name holds another that comes before it in the order: a run that is one name is
+        // that name's display.
+        const uint64_t key = pack(run, length);
+        for (const TNameKey& name : names) {
+            if (name.Key == key) {
+                std::memcpy(run, name.Display, length);
+                return;
+            }
+        }
+    }
+    std::string t(run, length);
+    for (int row : ReplacementOrder)
+        ReplaceAll(t, FunctionNames[static_cast<size_t>(row)].Name,
+                   FunctionNames[static_cast<size_t>(row)].DisplayName);
+    std::memcpy(run, t.data(), length);
+}
+
+} // namespace
+
 std::string ToDisplayForm(std::string_view text) {
     std::string t(text);
     if (t.empty()) return t;
     if (ReduceOuterBrackets(t)) t = t.substr(1, t.size() - 2);
-    for (int row : ReplacementOrder)
-        ReplaceAll(t, FunctionNames[static_cast<size_t>(row)].Name,
-                   FunctionNames[static_cast<size_t>(row)].DisplayName);
+    // One pass over the runs of name letters, in place.
+    const size_t n = t.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && !IsNameLetter(t[i]))
+            ++i;
+        size_t j = i;
+        while (j < n && IsNameLetter(t[j]))
+            ++j;
+        if (j > i) DisplayRun(&t[i], j - i);
+        i = j;
+    }
     return ConvertDecimalPoint(t, true);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/NumberText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -110,13 +111,42 @@ bool ReadNumber(std::string_view text, long double& value) {
         exponent10 += exponentNegative ? -exponent : exponent;
     }
     if (i != n) return false;
+    if (exponent10 == 0 && digits.size() <= 18) {
+        // A whole number below 10^18: a long double holds it exactly, as the conversion of
+        // its text gives it.
+        uint64_t whole = 0;
+        for (char c : digits)
+            whole = whole * 10 + static_cast<uint64_t>(c - '0');
+        const long double magnitude = static_cast<long double>(whole);
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
     value = ComposeNumber(negative, digits, exponent10);
     return true;
 }
 
 bool IsNumber(std::string_view text) {
-    long double value = 0;
-    return ReadNumber(text, value);
+    // The grammar of ReadNumber, which fails on nothing else: the value is not needed.
+    const size_t n = text.size();
+    size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= n || text[i] == 'E' || text[i] == 'e') return false;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+    }
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        const size_t start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        if (i == start) return false;
+    }
+    return i == n;
 }
 
 bool IsIdentifier(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 namespace {
@@ -79,50 +80,89 @@ struct TBracketSteps {
 };
 constexpr TBracketSteps BracketSteps;
 
-// How many of the eight bytes of w equal c.
-inline int CountBytes(uint64_t w, unsigned char c) {
-    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const uint64_t v = w ^ (0x0101010101010101ULL * c); // zero bytes where w holds c
-    // Exact per byte: the high bit is set in the bytes of v that are zero, in no other.
-    const uint64_t zero = ~(((v & Low7) + Low7) | v | Low7);
-    return static_cast<int>(((zero >> 7) * 0x0101010101010101ULL) >> 56);
-}
+// The number of bits set in a 16-bit mask (without relying on a popcount instruction).
+struct TBitCounts {
+    unsigned char Count[256] = {};
+    constexpr TBitCounts() {
+        for (int i = 1; i < 256; ++i)
+            Count[i] = static_cast<unsigned char>((i & 1) + Count[i >> 1]);
+    }
+    int Of(unsigned mask) const { return Count[mask & 0xFF] + Count[(mask >> 8) & 0xFF]; }
+};
+constexpr TBitCounts BitCounts;
 
 } // namespace
 
 int FindOpeningBracket(std::string_view text, int p) {
     if (p > Length(text) + 1) p = Length(text) + 1;
-    // Texts are often dense with brackets: a table step per character and one rarely taken
-    // branch (the depth falls below zero only at the `(` sought) keep the scan free of guesses.
+    // Texts are often dense with brackets. Sixteen characters at a time: a block with no more
+    // `(` than the depth cannot hold the one sought and is passed with the counts of its
+    // brackets; in another, only its brackets are stepped through, right to left.
     const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
     int depth = 0;
-    int i = p - 1; // the position looked at next
-    while (i >= 1) {
-        // A block of eight characters with no more `(` than the depth cannot hold the one
-        // sought: it is passed at once with the counts of its brackets.
-        if (i >= 8) {
-            uint64_t w;
-            std::memcpy(&w, data + (i - 8), sizeof w);
-            const int opening = CountBytes(w, '(');
-            if (opening <= depth) {
-                depth += CountBytes(w, ')') - opening;
-                i -= 8;
-                continue;
+    int i = p - 1; // the characters before position i + 1 are still to be looked at
+    const __m128i opening = _mm_set1_epi8('(');
+    const __m128i closing = _mm_set1_epi8(')');
+    while (i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (i - 16)));
+        const unsigned open =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
+        const unsigned close =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, closing)));
+        const int opens = BitCounts.Of(open);
+        if (opens <= depth) {
+            depth += BitCounts.Of(close) - opens;
+        } else {
+            for (unsigned brackets = open | close; brackets != 0;) {
+                const int bit = 31 - __builtin_clz(brackets);
+                brackets &= ~(1u << bit);
+                if ((close >> bit) & 1u)
+                    ++depth;
+                else if (--depth < 0)
+                    return i - 16 + bit + 1;
             }
         }
-        const int stop = i >= 8 ? i - 8 : 0;
-        for (; i > stop; --i) {
-            depth += BracketSteps.Step[data[i - 1]];
-            if (depth < 0) return i;
-        }
+        i -= 16;
+    }
+    for (; i >= 1; --i) {
+        depth += BracketSteps.Step[data[i - 1]];
+        if (depth < 0) return i;
     }
     return 0;
 }
 
 int FindClosingBracket(std::string_view text, int p) {
-    int depth = 0;
+    // As FindOpeningBracket, left to right: a block with no more `)` than the depth cannot hold
+    // the one sought.
+    const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
     const int n = Length(text);
-    for (int i = (p < 0 ? 0 : p) + 1; i <= n; ++i) {
+    int depth = 0;
+    int i = (p < 0 ? 0 : p) + 1; // the position looked at next
+    const __m128i opening = _mm_set1_epi8('(');
+    const __m128i closing = _mm_set1_epi8(')');
+    while (i + 15 <= n) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (i - 1)));
+        const unsigned open =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, opening)));
+        const unsigned close =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, closing)));
+        const int closes = BitCounts.Of(close);
+        if (closes <= depth) {
+            depth += BitCounts.Of(open) - closes;
+        } else {
+            for (unsigned brackets = open | close; brackets != 0; brackets &= brackets - 1) {
+                const int bit = __builtin_ctz(brackets);
+                if ((open >> bit) & 1u)
+                    ++depth;
+                else if (depth == 0)
+                    return i + bit;
+                else
+                    --depth;
+            }
+        }
+        i += 16;
+    }
+    for (; i <= n; ++i) {
         char c = At(text, i);
         if (c == '(') {
             ++depth;

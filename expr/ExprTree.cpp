@@ -278,6 +278,7 @@ void TTreeExprBuilder::ClearTree() {
     Nodes.clear();
     Chain.clear();
     Cells.clear();
+    Constants.clear();
     First = nullptr;
 }
 
@@ -359,6 +360,7 @@ void BuildChain(TTreeExprBuilder& builder, const FormulaText& text,
                     visited.push_back(node);
                 } else {
                     *slot = builder.NewCell(value);
+                    builder.AddConstantCell(*slot);
                 }
                 break;
             }

@@ -73,6 +73,9 @@ struct TExprNode {
     uint8_t Error = 0; // set by Operation on a domain error
     // The step of the evaluator's walk, filled by the parser (see ChainEvaluator.h).
     uint16_t Hints = 0;
+    // A constant operand's value where a float holds it exactly, for the walk's short load
+    // (filled with Hints; the cell keeps the value too).
+    float Constant = 0;
 };
 
 // Formulas longer than this many bytes are refused with TooLongFormulaMessage (the text of a
@@ -108,6 +111,10 @@ public:
     long double* NewCell(long double value);
     // A new node owned by the tree (freed by ClearTree).
     TExprNode* NewNode(uint8_t kind);
+    // Records a cell made by NewCell as the cell of a number of the formula.
+    void AddConstantCell(const long double* cell) { Constants.push_back(cell); }
+    // The cells of the numbers in the formula: their values never change after the build.
+    const std::vector<const long double*>& ConstantCells() const { return Constants; }
 
 private:
     // Lays the nodes out in chain order, given in the reverse of it, and sets First.
@@ -116,6 +123,7 @@ private:
     std::deque<TExprNode> Nodes;  // nodes while a build runs
     std::vector<TExprNode> Chain; // the built chain: each node's Next is the node after it
     std::deque<long double> Cells;
+    std::vector<const long double*> Constants; // the cells of numbers, among Cells
 };
 
 // Reads a whole text as a number of the formula grammar: optional sign, digits, optional point

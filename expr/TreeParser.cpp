@@ -64,7 +64,7 @@ bool TTreeCustomParser::SetText(const std::string& newText) {
         Builder.ClearTree();
         throw;
     }
-    PrepareChain(Builder.First);
+    RegisterOnlyCell = PrepareChain(Builder.First, Builder.ConstantCells());
     return true;
 }
 
@@ -85,6 +85,24 @@ long double TTreeCustomParser::Evaluate() {
         return 0;
     }
     return value;
+}
+
+size_t TTreeCustomParser::EvaluateSweep(const long double* xs, long double* ys, size_t count) {
+    if (count == 0) return 0;
+    if (Builder.First == nullptr) {
+        std::fill(ys, ys + count, 0.0L);
+        X = xs[count - 1];
+        return count;
+    }
+    if (LastErrorNode != nullptr) {
+        LastErrorNode->Error = 0;
+        LastErrorNode = nullptr;
+    }
+    Error = false;
+    const size_t done =
+        EvaluateChainSweep(Builder.First, &X, RegisterOnlyCell == &X, xs, ys, count);
+    X = xs[done < count ? done : count - 1];
+    return done;
 }
 
 long double* TTreeCustomParser::SetVariable(const std::string& name, long double value) {

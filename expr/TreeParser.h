@@ -49,6 +49,14 @@ public:
     // Without a tree: 0, Error untouched. Allocates nothing.
     long double Evaluate();
 
+    // The values at each x of xs in turn, into ys: the same as setting X and calling Evaluate
+    // for each, up to the first x where Evaluate would give a domain error or raise. Returns the
+    // index of that x (count when there is none); X then holds it (else the last x), so that
+    // Evaluate() gives its outcome, and the caller may go on after it. Error is false after it.
+    // Faster than Evaluate one x at a time: when the formula reads X only through the register
+    // that holds it (see ChainEvaluator.h), X is not even written between the values.
+    size_t EvaluateSweep(const long double* xs, long double* ys, size_t count);
+
     // Sets a variable (name matched without regard to case), adding it when new (then Dirty);
     // returns its cell. An invalid identifier raises EBadName with "Недопустимое имя параметра: "
     // and the name in capitals.
@@ -69,7 +77,8 @@ private:
     void FreeCell(long double* cell);
 
     std::vector<std::unique_ptr<long double>> HeapCells; // cells of the added variables
-    TExprNode* LastErrorNode = nullptr; // whose Error byte the next Evaluate clears
+    TExprNode* LastErrorNode = nullptr;            // whose Error byte the next Evaluate clears
+    const long double* RegisterOnlyCell = nullptr; // what PrepareChain returned
 };
 
 // The parser of the program's formula language: variables A, B, X, T and E (= e), sixteen

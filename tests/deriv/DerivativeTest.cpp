@@ -4,7 +4,9 @@
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -183,5 +185,60 @@ TEST_F(DerivativeTest, DisplayFormUsesDisplayNamesAndTheUsersSeparator) {
     EXPECT_EQ(TDerivative::ToDisplayForm("COSH(X)*SQR(X)"), "CosH(X)*Sqr(X)");
     SetDecimalSeparator(',');
     EXPECT_EQ(d.Derive("sqrt(x)"), "(0,5)*(X)^(-0,5)");
+    SetDecimalSeparator('.');
+}
+
+// The display form made in one pass against its definition: the table's names replaced one
+// after the other over the whole text (arc functions first, SQRT before SQR, LOG before LG),
+// on random texts full of names, their pieces and names run together (ABSIN, SQRTG).
+TEST_F(DerivativeTest, DisplayFormEqualsReplacementsNameByName) {
+    auto reference = [](std::string t) {
+        // Every bracket pair that encloses the whole goes.
+        while (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+            int depth = 0;
+            size_t close = 0;
+            for (size_t i = 0; i < t.size(); ++i) {
+                depth += t[i] == '(' ? 1 : t[i] == ')' ? -1 : 0;
+                if (depth == 0) {
+                    close = i;
+                    break;
+                }
+            }
+            if (close != t.size() - 1) break;
+            t = t.substr(1, t.size() - 2);
+        }
+        const char* const names[][2] = {
+            {"ARCSIN", "ArcSin"}, {"ARCCOS", "ArcCos"}, {"ARCTG", "ArcTg"}, {"ARCCTG", "ArcCtg"},
+            {"COS", "Cos"},       {"SIN", "Sin"},       {"CTG", "Ctg"},     {"TG", "Tg"},
+            {"SQRT", "Sqrt"},     {"SQR", "Sqr"},       {"LOG", "Log"},     {"LG", "Lg"},
+            {"LN", "Ln"},         {"ABS", "Abs"}};
+        for (const auto& [name, display] : names) {
+            std::string result;
+            size_t from = 0;
+            for (size_t found = t.find(name); found != std::string::npos;
+                 found = t.find(name, from)) {
+                result.append(t, from, found - from);
+                result += display;
+                from = found + std::strlen(name);
+            }
+            t = result + t.substr(from);
+        }
+        for (char& c : t)
+            if (c == '.') c = ',';
+        return t;
+    };
+    const char* const pieces[] = {"SIN", "COS", "AB",  "S",   "SQRT", "G",      "ARC", "C",
+                                  "TG",  "LN",  "LOG", "2",   "(",    ")",      "X",   "*",
+                                  "+",   ".",   "A",   "ABS", "SQR",  "ARCCTG", "N",   "LG"};
+    std::mt19937 random(11);
+    SetDecimalSeparator(',');
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int k = static_cast<int>(random() % 12); k > 0; --k)
+            text += pieces[random() % 24];
+        if (round % 3 == 0) text = "(" + text + ")";
+        ASSERT_EQ(TDerivative::ToDisplayForm(text), reference(text)) << text;
+    }
+    EXPECT_EQ(TDerivative::ToDisplayForm("ABSIN(X)+SQRTG"), "Absin(X)+Sqrtg");
     SetDecimalSeparator('.');
 }

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 TEST(FindFunctionCall, RecognisesWholeCallsOfTheTableOnly) {
@@ -169,4 +173,30 @@ TEST(TermList, KeepsKeysSortedAndPutsEqualKeysInFront) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"", 2}, {"x", 5}, {"X", 4}, {"X", 1}, {"X^2", 3}};
     EXPECT_EQ(seen, expected);
+}
+
+// IsNumber checks the grammar alone; ReadNumber reads the value too: they accept the same texts.
+TEST(Numbers, IsNumberAcceptsWhatReadNumberReads) {
+    const char alphabet[] = "+-.Ee0179X";
+    std::mt19937 random(3);
+    int numbers = 0;
+    for (int round = 0; round < 50000; ++round) {
+        std::string text(random() % 7, ' ');
+        for (char& c : text)
+            c = alphabet[random() % 10];
+        long double value = 0;
+        const bool read = ReadNumber(text, value);
+        ASSERT_EQ(IsNumber(text), read) << text;
+        numbers += read;
+        if (read && text.find_first_of("Ee") == std::string::npos) {
+            // The value is the correctly rounded one, -0 included.
+            std::string plain = text; // a lone point, signed or not, is 0
+            if (plain.back() == '.' && (plain.size() == 1 || plain[plain.size() - 2] == '+' ||
+                                        plain[plain.size() - 2] == '-'))
+                plain.back() = '0';
+            const long double expected = std::strtold(plain.c_str(), nullptr);
+            ASSERT_EQ(std::memcmp(&value, &expected, 10), 0) << text;
+        }
+    }
+    EXPECT_GT(numbers, 1000);
 }

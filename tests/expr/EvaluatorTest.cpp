@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,8 +17,10 @@ public:
     explicit FormulaGenerator(unsigned seed) : Random(seed) {}
 
     std::string Next(int depth = 0) {
-        static const char* const leaves[] = {"X", "A",  "T", "2",     "0.5",
-                                             "3", "PI", "E", "1E300", "0"};
+        // Numbers a float holds (2, 0.5, 1048576.5) and numbers it does not (0.1, 16777217).
+        static const char* const leaves[] = {"X", "A",   "T",        "2",        "0.5",
+                                             "X", "3",   "PI",       "E",        "1E300",
+                                             "0", "0.1", "16777217", "1048576.5"};
         static const char* const functions[] = {
             "SIN",   "COS",    "TG", "CTG", "SINH", "COSH", "ARCSIN", "ARCCOS",
             "ARCTG", "ARCCTG", "LN", "LG",  "LOG2", "SQR",  "SQRT",   "ABS"};
@@ -27,7 +30,7 @@ public:
         switch (choice) {
         case 0:
         case 1:
-            return leaves[Random() % 10];
+            return leaves[Random() % 14];
         case 2:
             return std::string(functions[Random() % 16]) + "(" + Next(depth + 1) + ")";
         case 3:
@@ -115,6 +118,61 @@ TEST(Evaluator, EveryResultIsFiniteOrRaises) {
             }
         }
     }
+}
+
+// A sweep gives what Evaluate gives at each x, bit for bit, and stops where Evaluate would report a
+// domain error or raise; going on after the stop covers the whole sweep.
+TEST(Evaluator, SweepEqualsEvaluateAtEachX) {
+    TTreeParser parser, reference;
+    FormulaGenerator generator(99);
+    std::vector<long double> xs;
+    for (int k = 0; k < 40; ++k)
+        xs.push_back(-3.1L + 0.16L * k);
+    xs.push_back(1e10L);
+    xs.push_back(0);
+    int stops = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string text = i == 0 ? std::string("X") : generator.Next();
+        ASSERT_TRUE(parser.SetText(text)) << text;
+        ASSERT_TRUE(reference.SetText(text)) << text;
+        parser.A = reference.A = 1.5L;
+        parser.T = reference.T = -0.75L;
+        std::vector<long double> ys(xs.size(), -7);
+        size_t from = 0;
+        while (from < xs.size()) {
+            const size_t done = parser.EvaluateSweep(&xs[from], &ys[from], xs.size() - from);
+            ASSERT_FALSE(parser.Error);
+            for (size_t k = from; k < from + done; ++k) {
+                reference.X = xs[k];
+                const long double expected = reference.Evaluate();
+                ASSERT_FALSE(reference.Error) << text << " at " << static_cast<double>(xs[k]);
+                ASSERT_EQ(std::memcmp(&ys[k], &expected, 10), 0)
+                    << text << " at " << static_cast<double>(xs[k]);
+            }
+            from += done;
+            if (from == xs.size()) break;
+            ++stops;
+            ASSERT_EQ(std::memcmp(&parser.X, &xs[from], 10), 0);
+            reference.X = xs[from];
+            std::string fault, expectedFault;
+            long double value = 0, expected = 0;
+            try {
+                value = parser.Evaluate();
+            } catch (const EMathError& error) {
+                fault = error.Message;
+            }
+            try {
+                expected = reference.Evaluate();
+            } catch (const EMathError& error) {
+                expectedFault = error.Message;
+            }
+            ASSERT_EQ(fault, expectedFault) << text;
+            ASSERT_EQ(parser.Error, reference.Error) << text;
+            ASSERT_EQ(std::memcmp(&value, &expected, 10), 0) << text;
+            ++from;
+        }
+    }
+    EXPECT_GT(stops, 1000);
 }
 
 } // namespace

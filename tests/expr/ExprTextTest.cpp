@@ -2,8 +2,10 @@
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace {
@@ -41,6 +43,54 @@ TEST(Brackets, MatchingPairs) {
     EXPECT_EQ(FindClosingBracket("(a(b)c)", 1), 7);
     EXPECT_EQ(FindClosingBracket("(a(b)c)", 3), 5);
     EXPECT_EQ(FindClosingBracket("(a", 1), 0);
+}
+
+// The block-wise scan against the plain definition: the first position left of p where the
+// `(` outnumber the `)` met so far, on random texts dense and sparse in brackets.
+TEST(Brackets, OpeningBracketAgreesWithPlainScan) {
+    auto plain = [](const std::string& text, int p) {
+        int depth = 0;
+        for (int i = std::min(p, static_cast<int>(text.size()) + 1) - 1; i >= 1; --i) {
+            depth += text[static_cast<size_t>(i - 1)] == ')' ? 1 : 0;
+            depth -= text[static_cast<size_t>(i - 1)] == '(' ? 1 : 0;
+            if (depth < 0) return i;
+        }
+        return 0;
+    };
+    std::mt19937 random(5);
+    const char alphabets[][5] = {"()()", "()xy", "(xyz", ")xyz", "(x+)"};
+    for (int round = 0; round < 20000; ++round) {
+        const char* alphabet = alphabets[round % 5];
+        std::string text(random() % 90, ' ');
+        for (char& c : text)
+            c = alphabet[random() % 4];
+        const int p = static_cast<int>(random() % (text.size() + 3)) - 1;
+        ASSERT_EQ(FindOpeningBracket(text, p), plain(text, p)) << text << " at " << p;
+    }
+}
+
+// The same for the closing bracket: the first position right of p where the `)` outnumber the
+// `(` met so far.
+TEST(Brackets, ClosingBracketAgreesWithPlainScan) {
+    auto plain = [](const std::string& text, int p) {
+        int depth = 0;
+        for (int i = std::max(p, 0) + 1; i <= static_cast<int>(text.size()); ++i) {
+            depth += text[static_cast<size_t>(i - 1)] == '(' ? 1 : 0;
+            depth -= text[static_cast<size_t>(i - 1)] == ')' ? 1 : 0;
+            if (depth < 0) return i;
+        }
+        return 0;
+    };
+    std::mt19937 random(6);
+    const char alphabets[][5] = {"()()", "()xy", "(xyz", ")xyz", "(x+)"};
+    for (int round = 0; round < 20000; ++round) {
+        const char* alphabet = alphabets[round % 5];
+        std::string text(random() % 90, ' ');
+        for (char& c : text)
+            c = alphabet[random() % 4];
+        const int p = static_cast<int>(random() % (text.size() + 3)) - 2;
+        ASSERT_EQ(FindClosingBracket(text, p), plain(text, p)) << text << " at " << p;
+    }
 }
 
 TEST(Scans, FindSumSplitSkipsExponentSigns) {
