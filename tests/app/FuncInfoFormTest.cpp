@@ -130,7 +130,9 @@ TEST_F(FuncInfoForm, NewestOrderWinsOverAHugeOne) {
     TypeOrder("2147483647");
     // That order usually runs to the differentiator's work bound, beyond the wait of a request;
     // while it runs, the box shows no stale derivative.
-    if (Form.DerivativePending()) EXPECT_TRUE(Edit("EditDer")->text().isEmpty());
+    if (Form.DerivativePending()) {
+        EXPECT_TRUE(Edit("EditDer")->text().isEmpty());
+    }
     shown.clear();
     TypeOrder("3");
     WaitDerivative();
