@@ -125,7 +125,7 @@ QToolButton* TGraphForm::AddToolButton(TToolButton Button, const QString& Icon, 
     button->setAutoRaise(true);
     button->setFixedSize(22, 22);
     button->setIconSize(QSize(16, 16));
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus); // reachable by Tab, not taken by a click
     Actions[Button] = action;
     Buttons[Button] = button;
     return button;

@@ -276,21 +276,7 @@ int RunRender(const Arguments& args, int argc, char** argv, TOutput& out) {
     }
     const QImage picture(static_cast<const uchar*>(pixels.get()), width, options.Height, rowBytes,
                          QImage::Format_RGB32);
-    QByteArray data;
-    switch (options.Kind) {
-    case pkBmp:
-        data = EncodeBmp(picture);
-        break;
-    case pkJpeg:
-        data = EncodeJpeg(picture);
-        break;
-    case pkGif:
-        data = EncodeGif(picture, GifCredits());
-        break;
-    default:
-        data = EncodePng(picture);
-        break;
-    }
+    const QByteArray data = EncodeRaster(picture, options.Kind);
     if (data.isEmpty()) return Failure(OutOfMemoryMessage);
     if (std::string reason =
             WriteWholeFile(options.Output, std::string_view(data.data(), data.size()));

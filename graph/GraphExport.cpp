@@ -64,26 +64,10 @@ QByteArray TGraph::VectorPicture(int Kind, QSize Size) {
 
 void TGraph::SavePicture(const QString& FileName, int Kind) {
     if (Kind < pkBmp || Kind > pkPdf) return;
-    QByteArray data;
-    const QImage picture = Kind == pkSvg || Kind == pkPdf ? QImage() : ExportedPicture();
-    switch (Kind) {
-    case pkSvg:
-    case pkPdf:
-        data = VectorPicture(Kind);
-        break;
-    case pkBmp:
-        data = EncodeBmp(picture);
-        break;
-    case pkJpeg:
-        data = EncodeJpeg(picture);
-        break;
-    case pkGif:
-        data = EncodeGif(picture, GifCredits());
-        break;
-    default:
-        data = EncodePng(picture);
-        break;
-    }
+    static_assert(pkBmp == 0 && pkJpeg == 1 && pkGif == 2 && pkPng == 3,
+                  "EncodeRaster takes the picture kinds");
+    const QByteArray data = Kind == pkSvg || Kind == pkPdf ? VectorPicture(Kind)
+                                                           : EncodeRaster(ExportedPicture(), Kind);
     SaveFileBytes(FileName, data);
 }
 

@@ -215,3 +215,16 @@ const std::vector<std::string>& GifCredits() {
     };
     return credits;
 }
+
+QByteArray EncodeRaster(const QImage& Picture, int Kind) {
+    switch (Kind) {
+    case 0:
+        return EncodeBmp(Picture);
+    case 1:
+        return EncodeJpeg(Picture);
+    case 2:
+        return EncodeGif(Picture, GifCredits());
+    default:
+        return EncodePng(Picture);
+    }
+}

@@ -23,6 +23,10 @@ QByteArray EncodeGif(const QImage& Picture, const std::vector<std::string>& Comm
 // A PNG file by Qt's writer.
 QByteArray EncodePng(const QImage& Picture);
 
+// The raster file of a picture kind: 0 BMP, 1 JPEG, 2 GIF (with the program's comment), any
+// other PNG.
+QByteArray EncodeRaster(const QImage& Picture, int Kind);
+
 // Draws a vector picture of Size logical pixels with a painter whose unit is one such pixel.
 using TVectorDraw = std::function<void(QPainter& Painter)>;
 
