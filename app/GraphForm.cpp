@@ -50,6 +50,7 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     setWindowTitle(QString::fromUtf8(MainCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/curvana.svg")));
     resize(722, 507);
+    move(3, 3);
 
     FGraph->setObjectName(QStringLiteral("Graph"));
     ApplyMainGraphSettings(*FGraph);
