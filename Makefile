@@ -55,7 +55,7 @@ fuzz: setup
 	done
 
 format:
-	@find platform expr deriv graph widgets app cli tests bench fuzz \
+	@find platform expr deriv analysis graph widgets app cli resources tests bench fuzz \
 	    \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 -r clang-format -i
 
 clean:
