@@ -50,6 +50,11 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     setWindowTitle(QString::fromUtf8(MainCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/curvana.svg")));
     resize(722, 507);
+    // The hint line and the tool bar stand on the form's colour.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(CanvasRgb(clFormBg)));
+    setPalette(palette);
+    setAutoFillBackground(true);
 
     FGraph->setObjectName(QStringLiteral("Graph"));
     ApplyMainGraphSettings(*FGraph);

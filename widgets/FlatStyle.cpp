@@ -46,7 +46,9 @@ QString CssColor(TColor Color) {
 
 QString FlatStyleSheet() {
     // %1 form, %2 borders, %3 shadow (pressed buttons, the menus' icon column), %4 hint
-    // background, %5 menu selection, %6 the white of edits.
+    // background, %5 menu selection, %6 the white of edits. Spin arrows and drop-downs stand in
+    // the padding box, and Qt keeps the text clear of them by itself: a right padding for them
+    // would take their width from the text a second time.
     static const char* const sheet = R"(
 QDialog, QMainWindow, TToolWindow { background-color: %1; }
 
@@ -70,7 +72,6 @@ QLineEdit, QAbstractSpinBox, QComboBox { background-color: %6; color: black;
 QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { background-color: %1;
     color: %2; }
 
-QAbstractSpinBox { padding-right: 15px; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: padding;
     width: 14px; background-color: %1; border-left: 1px solid %2; }
 QAbstractSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid %2; }
@@ -80,7 +81,6 @@ QAbstractSpinBox::up-button:pressed, QAbstractSpinBox::down-button:pressed {
 QAbstractSpinBox::up-arrow { image: url(:/curvana/flat/up.xpm); width: 7px; height: 4px; }
 QAbstractSpinBox::down-arrow { image: url(:/curvana/flat/down.xpm); width: 7px; height: 4px; }
 
-QComboBox { padding-right: 16px; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 14px;
     background-color: %1; border-left: 1px solid %2; }
 QComboBox::drop-down:on { background-color: %3; }
