@@ -46,7 +46,8 @@ QString CssColor(TColor Color) {
 
 QString FlatStyleSheet() {
     // %1 form, %2 borders, %3 shadow (pressed buttons, the menus' icon column), %4 hint
-    // background, %5 menu selection, %6 the white of edits. Spin arrows and drop-downs stand in
+    // background, %5 menu selection, %6 the white of edits. The speed buttons of the tool windows
+    // are framed; those of the main window's tool bar are not. Spin arrows and drop-downs stand in
     // the padding box, and Qt keeps the text clear of them by itself: a right padding for them
     // would take their width from the text a second time.
     static const char* const sheet = R"(
@@ -96,6 +97,11 @@ QCheckBox::indicator:checked { image: url(:/curvana/flat/check.xpm); }
 QGroupBox { border: 1px solid %2; margin-top: 7px; padding-top: 3px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;
     padding: 0 2px; }
+
+TToolWindow QToolButton { background-color: %1; color: black; border: 1px solid %2;
+    padding: 0; }
+TToolWindow QToolButton:pressed { background-color: %3; }
+TToolWindow QToolButton:disabled { color: %2; }
 
 QPushButton { background-color: %1; color: black; border: 1px solid %2; padding: 1px 6px; }
 QPushButton:pressed, QPushButton:checked { background-color: %3; }
