@@ -60,8 +60,9 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     ApplyMainGraphSettings(*FGraph);
     FParameters = std::make_unique<TParameterList>(*FGraph);
 
-    auto* pnlBottom = new TLinedPanel(
-        TLinedPanel::eLeft | TLinedPanel::eTop | TLinedPanel::eRight | TLinedPanel::eBottom, this);
+    // The graph's own frame draws the line above the hint line and left of the tool bar.
+    auto* pnlBottom =
+        new TLinedPanel(TLinedPanel::eLeft | TLinedPanel::eRight | TLinedPanel::eBottom, this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setFixedHeight(17);
     lblHint = new QLabel(pnlBottom);
@@ -71,8 +72,8 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     bottomLayout->setContentsMargins(4, 1, 2, 1);
     bottomLayout->addWidget(lblHint);
 
-    pnlRight = new TLinedPanel(
-        TLinedPanel::eLeft | TLinedPanel::eRight | TLinedPanel::eTop | TLinedPanel::eBottom, this);
+    pnlRight =
+        new TLinedPanel(TLinedPanel::eRight | TLinedPanel::eTop | TLinedPanel::eBottom, this);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     pnlRight->setFixedWidth(24);
     auto* toolLayout = new QVBoxLayout(pnlRight);
