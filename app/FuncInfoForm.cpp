@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 #include <climits>
 
 const char* const TFuncInfoForm::NoTangentMessage =
@@ -145,8 +146,10 @@ void TFuncInfoForm::CreateUsualPanel() {
     connect(btnMakeTangent, &QToolButton::clicked, this,
             [this] { Guarded(Errors, [&] { btnMakeTangentClick(); }); });
 
+    // The caption ends no further right than the order box, however wide the font draws it.
     QLabel* order = MakeLabel(panel, QStringLiteral("Порядок"), {416, 44});
     order->setObjectName(QStringLiteral("Label3"));
+    order->move(std::min(order->x(), 419 + 47 - order->width()), order->y());
     Anchor(order, false);
 
     seDerOrder = new QSpinBox(panel);

@@ -49,15 +49,23 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     setObjectName(QStringLiteral("GraphForm"));
     setWindowTitle(QString::fromUtf8(MainCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/curvana.svg")));
-    resize(722, 507);
+    // The window's outer size is 722 x 507 with a title bar and frame of the usual size; Qt
+    // sizes the client area.
+    resize(714, 478);
     move(3, 3);
+    // The hint line and the tool bar stand on the form's colour.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(CanvasRgb(clFormBg)));
+    setPalette(palette);
+    setAutoFillBackground(true);
 
     FGraph->setObjectName(QStringLiteral("Graph"));
     ApplyMainGraphSettings(*FGraph);
     FParameters = std::make_unique<TParameterList>(*FGraph);
 
-    auto* pnlBottom = new TLinedPanel(
-        TLinedPanel::eLeft | TLinedPanel::eTop | TLinedPanel::eRight | TLinedPanel::eBottom, this);
+    // The graph's own frame draws the line above the hint line and left of the tool bar.
+    auto* pnlBottom =
+        new TLinedPanel(TLinedPanel::eLeft | TLinedPanel::eRight | TLinedPanel::eBottom, this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setFixedHeight(17);
     lblHint = new QLabel(pnlBottom);
@@ -67,8 +75,8 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     bottomLayout->setContentsMargins(4, 1, 2, 1);
     bottomLayout->addWidget(lblHint);
 
-    pnlRight = new TLinedPanel(
-        TLinedPanel::eLeft | TLinedPanel::eRight | TLinedPanel::eTop | TLinedPanel::eBottom, this);
+    pnlRight =
+        new TLinedPanel(TLinedPanel::eRight | TLinedPanel::eTop | TLinedPanel::eBottom, this);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     pnlRight->setFixedWidth(24);
     auto* toolLayout = new QVBoxLayout(pnlRight);

@@ -162,12 +162,13 @@ void TParametrForm::LayOut() {
     PrmTo->setGeometry(42 + spinWidth, 19, spinWidth, 22);
 
     PrmTrack->setGeometry(4, 80, W - 8, 24);
-    // The position always has room for any 32-bit number; the caption takes what is left.
-    const int numberWidth =
-        lblTrackPos->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648"));
-    const int positionWidth = std::max(W - 12 - Label1->sizeHint().width(), numberWidth + 2);
+    // The position shown is always seen whole; the caption keeps the rest of the row, which is
+    // all of it unless the number is among the longest.
+    const int numberWidth = lblTrackPos->fontMetrics().horizontalAdvance(lblTrackPos->text()) + 2;
+    const int positionWidth =
+        std::min(std::max(W - 10 - Label1->sizeHint().width(), numberWidth), W - 8);
     lblTrackPos->setGeometry(W - 4 - positionWidth, 106, positionWidth, 16);
-    Label1->setGeometry(4, 106, std::max(W - 12 - positionWidth, 0), 16);
+    Label1->setGeometry(4, 106, std::max(W - 10 - positionWidth, 0), 16);
     PrmExpr->setGeometry(4, 124, W - 8, 22);
 }
 
@@ -205,6 +206,7 @@ void TParametrForm::LoadControls(int Index) {
     PrmTrack->setValue(param.Position);
     PrmExpr->setText(QString::fromStdString(param.Expression));
     lblTrackPos->setText(QString::number(PrmTrack->value()));
+    LayOut();
 }
 
 void TParametrForm::PrmListClick(int Index) {
@@ -267,6 +269,7 @@ void TParametrForm::PrmTrackChange(int Position) {
     TParametr* param = Parameters.Current();
     if (!param) return;
     lblTrackPos->setText(QString::number(Position));
+    LayOut();
     // The record follows at once (a list saved now keeps it); the value waits for its frame.
     param->Position = Position;
     PendingPosition = Position;

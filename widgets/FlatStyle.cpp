@@ -46,7 +46,10 @@ QString CssColor(TColor Color) {
 
 QString FlatStyleSheet() {
     // %1 form, %2 borders, %3 shadow (pressed buttons, the menus' icon column), %4 hint
-    // background, %5 menu selection, %6 the white of edits.
+    // background, %5 menu selection, %6 the white of edits. The speed buttons of the tool windows
+    // are framed; those of the main window's tool bar are not. Spin arrows and drop-downs stand in
+    // the padding box, and Qt keeps the text clear of them by itself: a right padding for them
+    // would take their width from the text a second time.
     static const char* const sheet = R"(
 QDialog, QMainWindow, TToolWindow { background-color: %1; }
 
@@ -70,7 +73,6 @@ QLineEdit, QAbstractSpinBox, QComboBox { background-color: %6; color: black;
 QLineEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled { background-color: %1;
     color: %2; }
 
-QAbstractSpinBox { padding-right: 15px; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: padding;
     width: 14px; background-color: %1; border-left: 1px solid %2; }
 QAbstractSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid %2; }
@@ -80,7 +82,6 @@ QAbstractSpinBox::up-button:pressed, QAbstractSpinBox::down-button:pressed {
 QAbstractSpinBox::up-arrow { image: url(:/curvana/flat/up.xpm); width: 7px; height: 4px; }
 QAbstractSpinBox::down-arrow { image: url(:/curvana/flat/down.xpm); width: 7px; height: 4px; }
 
-QComboBox { padding-right: 16px; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 14px;
     background-color: %1; border-left: 1px solid %2; }
 QComboBox::drop-down:on { background-color: %3; }
@@ -96,6 +97,11 @@ QCheckBox::indicator:checked { image: url(:/curvana/flat/check.xpm); }
 QGroupBox { border: 1px solid %2; margin-top: 7px; padding-top: 3px; }
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;
     padding: 0 2px; }
+
+TToolWindow QToolButton { background-color: %1; color: black; border: 1px solid %2;
+    padding: 0; }
+TToolWindow QToolButton:pressed { background-color: %3; }
+TToolWindow QToolButton:disabled { color: %2; }
 
 QPushButton { background-color: %1; color: black; border: 1px solid %2; padding: 1px 6px; }
 QPushButton:pressed, QPushButton:checked { background-color: %3; }
