@@ -248,6 +248,11 @@ std::string TDerivative::DiffTerm(std::string_view t) {
         if (p > 0)
             result = DiffOperator(Range(t, 1, p - 1), Range(t, p + 1, static_cast<int>(t.size())),
                                   t[static_cast<size_t>(p - 1)]);
+        else if (const size_t open = t.find('('); open != std::string_view::npos && open > 0)
+            // A name called with an argument that the rules do not know (SINH, LOG2, POWER):
+            // its derivative is not 0, it is unknown.
+            throw Exception("Производная функции " + std::string(t.substr(0, open)) +
+                            " не известна программе");
         else
             result = "0";
     }

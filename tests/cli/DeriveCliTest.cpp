@@ -40,16 +40,16 @@ TEST(DeriveCli, DerivativesTangentsAndSimplifiedTexts) {
 }
 
 TEST(DeriveCli, ErrorsOfTheSimplifierGoToStandardErrorWithStatus2) {
-    const CliCase cases[] = {
-        {{"derive", "sinh(x)*x", "--simplify"}, 2, ""},
-        {{"tangent", "sinh(x)*x", "--simplify"}, 2, ""},
-        {{"simplify", "sinh(x)"}, 2, ""},
-    };
-    for (const CliCase& c : cases) {
-        CliResult result = RunCli(c.args);
-        EXPECT_EQ(result.Status, c.status) << c.args[1];
-        EXPECT_EQ(result.Out, c.out) << c.args[1];
-        EXPECT_EQ(result.Err.rfind(Unreadable, 0), 0u) << result.Err;
+    CliResult unreadable = RunCli({"simplify", "sinh(x)"});
+    EXPECT_EQ(unreadable.Status, 2);
+    EXPECT_EQ(unreadable.Out, "");
+    EXPECT_EQ(unreadable.Err.rfind(Unreadable, 0), 0u) << unreadable.Err;
+    // A function the differentiator's rules do not know: its derivative is unknown, not 0.
+    for (const char* command : {"derive", "tangent"}) {
+        CliResult result = RunCli({command, "sinh(x)*x", "--simplify"});
+        EXPECT_EQ(result.Status, 2) << command;
+        EXPECT_EQ(result.Out, "Ошибка\n") << command;
+        EXPECT_NE(result.Err.find("SINH"), std::string::npos) << result.Err;
     }
     CliResult power = RunCli({"simplify", "(-2)^0.5"});
     EXPECT_EQ(power.Status, 2);

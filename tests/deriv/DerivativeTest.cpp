@@ -43,7 +43,9 @@ TEST_F(DerivativeTest, FirstDerivativesAsTheRulesWriteThem) {
         {"e^x", "E^X"},
         {"x^x", "X*X^(X-1)+X^X*Ln(X)"},
         {"x*sin(x)", "Sin(X)+X*Cos(X)"},
-        {"sinh(x)", "0"},
+        // A function the rules do not know has an unknown derivative, not 0.
+        {"sinh(x)", "Ошибка"},
+        {"x*log2(x)", "Ошибка"},
         {"abs(x)", "Ошибка"},
         {"", ""},
         {"  ", ""},
@@ -86,9 +88,9 @@ TEST_F(DerivativeTest, SimplifiedDerivatives) {
 
 TEST_F(DerivativeTest, ErrorsOfTheSimplificationReachTheCaller) {
     d.UseSimplify = true;
-    EXPECT_THROW(d.Derive("sinh(x)*x"), Exception);
-    EXPECT_THROW(d.DeriveOrder("sinh(x)*x", 2), Exception);
-    EXPECT_THROW(d.TangentText("sinh(x)*x"), Exception);
+    EXPECT_THROW(d.Derive("(-2)^0.5*x"), Exception);
+    EXPECT_THROW(d.DeriveOrder("(-2)^0.5*x^2", 2), Exception);
+    EXPECT_THROW(d.TangentText("(-2)^0.5*x"), Exception);
 }
 
 TEST_F(DerivativeTest, HigherOrders) {
