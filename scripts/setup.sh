@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev libjpeg62-turbo-dev libsimpleini-dev
+  libgif-dev libjpeg62-turbo-dev
   libmuparser-dev libginac-dev
   locales xvfb xauth xdotool imagemagick fonts-dejavu-core python3-xlib
   libxcb1-dev libxcb-keysyms1-dev qt6-svg-dev desktop-file-utils
