@@ -3,6 +3,7 @@
 # parameter added, the formula changed to use it, the simplified second derivative shown, the
 # tangent drawn, the grid hidden through the picture menu, the picture saved as PNG and the list
 # as INI through the dialogs; a second run loads that list and saves an identical copy.
+# Results come from the files the program writes, the derivative from the clipboard.
 # Usage: whole_program.sh BUILD_DIR   (runs itself under xvfb-run when there is no display)
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -200,6 +201,16 @@ enter_text "${list_edit[@]}" 'c*sin(x)'
 geometry "$info"
 enter_text $((X + WIDTH - 49 + 10)) $((Y + 36)) 2
 click $((X + 40)) $((Y + 56))
+# The derivative comes from another thread; its box is read-only, but its text can be copied.
+derivative=""
+for _ in $(seq 20); do
+    click $((X + 200)) $((Y + 36))
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    derivative=$(xwin clipboard)
+    [ "${derivative,,}" = "-c*sin(x)" ] && break
+done
+[ "${derivative,,}" = "-c*sin(x)" ] || fail "the simplified second derivative is '$derivative'"
 click $((X + WIDTH - 38 + 10)) $((Y + 12))
 
 save_picture "$work/grid.png"
