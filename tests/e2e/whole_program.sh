@@ -29,6 +29,9 @@ fail() {
     if [ -n "${CURVANA_E2E_SHOT:-}" ]; then import -window root "$CURVANA_E2E_SHOT" || true; fi
     exit 1
 }
+# Qt's own dialogs, in English or translated.
+save_title='^(Save As|Сохранить как)$'
+open_title='^(Open|Открыть)$'
 xwin() { /usr/bin/python3 "$here/xwin.py" "$@"; }
 # Prints the id of the visible window whose title matches $1, waiting for it to appear.
 window() {
@@ -77,7 +80,7 @@ accept_file_dialog() {
 save_list() {
     focus_main
     xdotool key ctrl+s
-    accept_file_dialog '^Save As$' "$1"
+    accept_file_dialog "$save_title" "$1"
     wait_file "$1"
 }
 # Saves the picture as PNG to $1 through the picture menu (F10): "&Сохранить..." is its first
@@ -87,12 +90,12 @@ save_picture() {
     xdotool key F10
     sleep 0.4
     xdotool key Down Return
-    geometry "$(window '^Save As$')"
+    geometry "$(window "$save_title")"
     # The filter box is the lowest row of Qt's dialog; PNG is its fifth filter.
     click $((X + WIDTH / 2)) $((Y + HEIGHT - 22))
     xdotool key Home Down Down Down Down Return
     sleep 0.3
-    accept_file_dialog '^Save As$' "$1"
+    accept_file_dialog "$save_title" "$1"
     wait_file "$1"
 }
 # The picture $1 must be the graph without its 17-pixel strip: the main window less the tool
@@ -240,7 +243,7 @@ grep -qx 'p[0-9]*=x0|1|-10|10|x0|1' <<<"$list" || fail "no parameter x0"
 start
 focus_main
 xdotool key ctrl+l
-accept_file_dialog '^Open$' "$work/list.ini"
+accept_file_dialog "$open_title" "$work/list.ini"
 sleep 0.5
 save_list "$work/again.ini"
 quit
