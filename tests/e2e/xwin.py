@@ -4,6 +4,7 @@
   xwin.py focus-other TITLE SECONDS   map a small window of our own, give it the focus, keep it
   xwin.py close TITLE                 ask the window of that title to close (WM_DELETE_WINDOW)
   xwin.py focused                     print the title of the window that has the focus
+  xwin.py clipboard                   print the text on the clipboard (empty when there is none)
 """
 import sys
 import time
@@ -63,6 +64,25 @@ def main():
                                           data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         w.send_event(ev, event_mask=X.NoEventMask)
         d.sync()
+    elif cmd == "clipboard":
+        root = d.screen().root
+        w = root.create_window(0, 0, 1, 1, 0, d.screen().root_depth)
+        target = d.intern_atom("UTF8_STRING")
+        prop = d.intern_atom("XWIN_CLIPBOARD")
+        w.convert_selection(d.intern_atom("CLIPBOARD"), target, prop, X.CurrentTime)
+        d.flush()
+        end = time.time() + 5
+        while time.time() < end:
+            if not d.pending_events():
+                time.sleep(0.05)
+                continue
+            ev = d.next_event()
+            if ev.type == X.SelectionNotify:
+                if ev.property != X.NONE:
+                    value = w.get_full_property(prop, X.AnyPropertyType)
+                    if value is not None:
+                        sys.stdout.write(bytes(value.value).decode("utf-8", "replace"))
+                break
     elif cmd == "focused":
         f = d.get_input_focus().focus
         try:
