@@ -150,11 +150,24 @@ void TCurvanaApp::MakeToolWindows() {
 
 void TCurvanaApp::WireCommands() {
     TGraphForm& main = *FMain;
-    FMain->SetGraphMenu(new TGraphMenu(&main, main.Graph(), Errors, Dialogs));
+    auto* menu = new TGraphMenu(&main, main.Graph(), Errors, Dialogs);
+    FMain->SetGraphMenu(menu);
+
+    // Undo starts after the start-up lists, which are not the user's edits.
+    Undo = std::make_unique<TUndoRecorder>(main.Graph(), main.Parameters(), *List, main, Errors);
+    QObject::connect(Params.get(), &TParametrForm::ParametersEdited, Undo.get(),
+                     &TUndoRecorder::MaybeChanged);
+    QObject::connect(Undo.get(), &TUndoRecorder::Restored, List.get(), &TGListForm::GListClick);
+    QObject::connect(Undo.get(), &TUndoRecorder::Restored, Params.get(),
+                     &TParametrForm::ShowSelectedParameter);
+    QObject::connect(Undo.get(), &TUndoRecorder::Restored, menu, &TGraphMenu::RefreshFromGraph);
+    menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
+
     QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main, [this] {
         Guarded(Errors, [&] {
             LoadListsCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
         });
+        Undo->ListLoaded();
     });
     QObject::connect(&main.ToolAction(TGraphForm::tbSaveFuncs), &QAction::triggered, &main, [this] {
         Guarded(Errors, [&] {
