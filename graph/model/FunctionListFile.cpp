@@ -130,7 +130,9 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
         TParameterUpdate update(Parameters);
         for (const auto& [key, value] : ini.Entries(ParametersSection)) {
             try {
-                Parameters.ParamFromText(value);
+                if (const int field = Parameters.ParamFromText(value))
+                    notes.Problems.emplace_back(key, "поле " + std::to_string(field) +
+                                                         " не прочитано, запись прочитана до него");
             } catch (const Exception& error) {
                 note(key, error);
             }

@@ -159,14 +159,15 @@ std::string TParameterList::ParamToText(const TParametr& Param) const {
            "|" + std::to_string(Param.Position);
 }
 
-void TParameterList::ParamFromText(const std::string& Line) {
+int TParameterList::ParamFromText(const std::string& Line) {
     int pos = 1;
     const std::string name = TrimField(ExtractToken(Line, pos, "|"));
     TParametr* param = nullptr;
     if (IsNewParamName(name, &param))
         param = Entries[static_cast<size_t>(AddParameter(name, -10, 10, 1))].Param.get();
-    if (!param) return;
+    if (!param) return 0;
 
+    int stopped = 0;
     const int length = static_cast<int>(Line.size());
     for (int field = 2; field <= 6 && pos <= length; ++field) {
         const std::string text = TrimField(ExtractToken(Line, pos, "|"));
@@ -191,9 +192,13 @@ void TParameterList::ParamFromText(const std::string& Line) {
             converted = ParseIntField(text, param->Position);
             break;
         }
-        if (!converted) break;
+        if (!converted) {
+            stopped = field;
+            break;
+        }
     }
     RenewEntryText(IndexOf(*param));
+    return stopped;
 }
 
 bool TParameterList::Delete(int Index) {

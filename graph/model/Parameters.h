@@ -66,8 +66,9 @@ public:
 
     // Adds or updates one parameter from such a text. A reserved name is skipped silently;
     // reading stops silently at the first field that does not convert. Neither recomputes the
-    // value nor redraws. A new name that is no identifier raises EBadName.
-    void ParamFromText(const std::string& Line);
+    // value nor redraws. A new name that is no identifier raises EBadName. Returns the number of
+    // the field where reading stopped (the name is field 1), or 0 when none failed.
+    int ParamFromText(const std::string& Line);
 
     // Removes the parameter and its variables in the graph; a and b are never removed (false).
     // Does not redraw.

@@ -133,11 +133,13 @@ TEST_F(RenderCli, ReportsEveryEntryItCouldNotTakeWhole) {
                                                  "f4=1|c|cos(t)|(t|$FF0000|1|0|6|400\n"
                                                  "[Parametrs]\n"
                                                  "p0=a|1\n"
-                                                 "p1=1A|3\n");
+                                                 "p1=1A|3\n"
+                                                 "p2=b|2|-5|five|b|1\n");
     const std::vector<std::string> expected = {
         "curvana-cli: faults.ini, f2: поле 3 не прочитано, запись прочитана до него\n",
         "curvana-cli: faults.ini, f3: поле 8 не прочитано, запись прочитана до него\n",
         "curvana-cli: faults.ini, p1: Недопустимое имя параметра: 1A\n",
+        "curvana-cli: faults.ini, p2: поле 4 не прочитано, запись прочитана до него\n",
         "curvana-cli: faults.ini, f1: Синтаксическая ошибка. Невозможно распознать выражение:\n",
         "curvana-cli: faults.ini, f4: Неправильная скобочная структура",
     };

@@ -223,7 +223,7 @@ TEST_F(ParametersTest, ParamFromTextUpdatesAddsOrSkips) {
     EXPECT_EQ(a.Position, 3);
     EXPECT_EQ(Params.EntryText(0), "a=2");
 
-    Params.ParamFromText("a|x|7|8"); // stops at the value: nothing changes
+    EXPECT_EQ(Params.ParamFromText("a|x|7|8"), 2); // stops at the value: nothing changes
     EXPECT_EQ(Host.Parser.A, 2);
     EXPECT_EQ(a.From, 0);
 
@@ -238,7 +238,7 @@ TEST_F(ParametersTest, ParamFromTextUpdatesAddsOrSkips) {
     Params.ParamFromText("X|3");
     EXPECT_EQ(Params.Count(), 2);
 
-    Params.ParamFromText("k|1,5|0|20|k/4|zz");
+    EXPECT_EQ(Params.ParamFromText("k|1,5|0|20|k/4|zz"), 6);
     const TParametr& k = Named("k");
     EXPECT_EQ(Host.Eval("k"), 1.5L);
     EXPECT_EQ(k.From, 0);
@@ -247,7 +247,7 @@ TEST_F(ParametersTest, ParamFromTextUpdatesAddsOrSkips) {
     EXPECT_EQ(k.Position, 1); // from the new parameter's value 1; the bad field was skipped
     EXPECT_EQ(Params.EntryText(Params.IndexOfName("k")), "k=1,5");
 
-    Params.ParamFromText("m"); // a name alone makes a parameter with the defaults
+    EXPECT_EQ(Params.ParamFromText("m"), 0); // a name alone makes a parameter with the defaults
     EXPECT_EQ(Params.EntryText(Params.IndexOfName("m")), "m=1");
     EXPECT_THROW(Params.ParamFromText("two words|1"), EBadName);
     EXPECT_EQ(Params.Count(), 4);
