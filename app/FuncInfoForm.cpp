@@ -80,6 +80,7 @@ TFuncInfoForm::TFuncInfoForm(QWidget* Owner, TGraph& Graph, IFunctionSelection& 
     palette.setColor(QPalette::Window, CanvasRgb(clFormBg));
     setPalette(palette);
     setAutoFillBackground(true);
+    setFont(TFont{QStringLiteral("MS Sans Serif"), 11}.QtFont());
     pnlUsualFunc->setObjectName(QStringLiteral("pnlUsualFunc"));
     pnlParamFunc->setObjectName(QStringLiteral("pnlParamFunc"));
     CreateUsualPanel();
