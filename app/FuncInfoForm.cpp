@@ -14,7 +14,9 @@
 #include "widgets/HintText.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,9 @@ namespace {
 constexpr int DesignWidth = 468;
 constexpr int ClientWidth = 476;
 constexpr int ClientHeight = 68;
+// The longest derivative the box shows whole: laying out a line edit's text takes about half a
+// microsecond per character, and derivatives of high orders reach megabytes.
+constexpr int MaxShownDerivative = 65536;
 
 QFont EditFont() {
     return TFont{QStringLiteral("Verdana"), 11}.QtFont();
@@ -81,6 +86,7 @@ TFuncInfoForm::TFuncInfoForm(QWidget* Owner, TGraph& Graph, IFunctionSelection& 
     palette.setColor(QPalette::Window, CanvasRgb(clFormBg));
     setPalette(palette);
     setAutoFillBackground(true);
+    setFont(TFont{QStringLiteral("MS Sans Serif"), 11}.QtFont());
     pnlUsualFunc->setObjectName(QStringLiteral("pnlUsualFunc"));
     pnlParamFunc->setObjectName(QStringLiteral("pnlParamFunc"));
     CreateUsualPanel();
@@ -132,7 +138,6 @@ void TFuncInfoForm::CreateUsualPanel() {
     // The derivative can be selected and copied; Enter does nothing here.
     EditDer =
         MakeEdit(panel, "EditDer", 0, {32, 26, 377, 19}, "|Производная выделенной функции", false);
-    EditDer->removeEventFilter(this);
     EditDer->setReadOnly(true);
 
     btnMakeTangent = new QToolButton(panel);
@@ -231,7 +236,18 @@ void TFuncInfoForm::resizeEvent(QResizeEvent* Event) {
 }
 
 bool TFuncInfoForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress) {
+    const bool keyPress = Event->type() == QEvent::KeyPress;
+    if (Watched == EditDer) {
+        // A derivative shown cut is copied whole; the box takes no other command.
+        auto* key = static_cast<QKeyEvent*>(Event);
+        const bool copy = (keyPress || Event->type() == QEvent::ShortcutOverride) &&
+                          key->matches(QKeySequence::Copy);
+        if (copy && DerivativeCut) {
+            if (keyPress) QGuiApplication::clipboard()->setText(ShownDerivative);
+            Event->accept();
+            return true;
+        }
+    } else if (keyPress) {
         auto* edit = qobject_cast<QLineEdit*>(Watched);
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (edit) Guarded(Errors, [&] { EditXKeyDown(*edit, key); });
@@ -336,17 +352,24 @@ void TFuncInfoForm::RequestDerivative(const std::string& Formula, int Order) {
     if (Derivatives->Request({Formula, Order, UseSimplify})) return;
     // Not ready at once: the box says so until the result arrives.
     EditDer->clear();
+    DerivativeCut = false;
     EditDer->setPlaceholderText(QStringLiteral("вычисляется…"));
 }
 
 void TFuncInfoForm::ShowDerivative(const TDerivativeResult& Result) {
-    if (Result.Error) {
-        EditDer->setText(ShownDerivative);
-        std::rethrow_exception(Result.Error);
-    }
-    ShownDerivative = QString::fromStdString(Result.Text);
-    EditDer->setText(ShownDerivative);
+    if (!Result.Error) ShownDerivative = QString::fromStdString(Result.Text);
+    // The error keeps the derivative shown before.
+    const bool cut = ShownDerivative.size() > MaxShownDerivative;
+    DerivativeCut = cut;
+    EditDer->setText(cut ? ShownDerivative.left(MaxShownDerivative) + QStringLiteral("…")
+                         : ShownDerivative);
+    EditDer->setToolTip(cut ? QStringLiteral("Показаны первые %1 из %2 символов производной; "
+                                             "Ctrl+C копирует её целиком")
+                                  .arg(MaxShownDerivative)
+                                  .arg(ShownDerivative.size())
+                            : QString());
     EditDer->setCursorPosition(0);
+    if (Result.Error) std::rethrow_exception(Result.Error);
     emit DerivativeShown();
 }
 

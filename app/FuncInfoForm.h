@@ -105,7 +105,8 @@ private:
     std::vector<TAnchor> Anchors;
 
     bool UseSimplify = false;
-    QString ShownDerivative; // the last derivative shown, kept when a newer one fails
+    QString ShownDerivative;    // the last derivative shown, kept when a newer one fails
+    bool DerivativeCut = false; // the box shows only the start of ShownDerivative
     // Builds the tangent of the function shown last, on this thread (first order only).
     std::unique_ptr<TDerivative> TangentDerivative;
     std::unique_ptr<TDerivativeService> Derivatives;

@@ -8,6 +8,8 @@
 #include "widgets/FloatSpinEdit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -143,6 +145,24 @@ TEST_F(FuncInfoForm, NewestOrderWinsOverAHugeOne) {
         QString::fromStdString(direct.DeriveOrder(Graph.Series().GetItem(0).Prepared(), 3));
     EXPECT_EQ(Edit("EditDer")->text(), third);
     EXPECT_EQ(shown, QStringList{third}); // the huge order's result was dropped
+}
+
+TEST_F(FuncInfoForm, HugeDerivativeIsShownCutAndCopiedWhole) {
+    AddFunction(Graph.Series(), "sin(x)*ln(x)/(1+x^2)", clRed);
+    Select(0);
+    TypeOrder("5");
+    const QString shown = Derivative();
+    TDerivative direct;
+    const QString whole =
+        QString::fromStdString(direct.DeriveOrder(Graph.Series().GetItem(0).Prepared(), 5));
+    ASSERT_GT(whole.size(), 65536);
+    EXPECT_EQ(shown, whole.left(65536) + QStringLiteral("…"));
+    QTest::keyClick(Edit("EditDer"), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+    TypeOrder("1"); // a short one is shown whole again
+    EXPECT_EQ(
+        Derivative().size(),
+        QString::fromStdString(direct.DeriveOrder(Graph.Series().GetItem(0).Prepared(), 1)).size());
 }
 
 TEST_F(FuncInfoForm, PanelsFollowTheKindOfTheSelectedObject) {
