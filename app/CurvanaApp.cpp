@@ -102,18 +102,9 @@ TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
     if (!ViewLog.isEmpty()) LogView();
 }
 
-TCurvanaApp::~TCurvanaApp() {
-    Undo.reset();
-    // The tool windows go before the main window that owns the graph they show.
-    HotKeys.reset();
-    Tools.reset();
-    Info.reset();
-    List.reset();
-    Params.reset();
-    Hints.reset();
-    FMain.reset();
-    if (Fonts) Fonts->Uninstall();
-}
+// The members go in reverse order: undo, hot keys and tool windows before the main window that
+// owns the graph they show; the fonts last, after every window that used them.
+TCurvanaApp::~TCurvanaApp() = default;
 
 void TCurvanaApp::InstallFonts() {
     FontMessages = std::make_unique<TResourceMessages>();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "platform/qt/FontInstaller.h"
 #include "platform/qt/ProgramFiles.h"
 #include "widgets/ErrorBox.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 
 class QApplication;
-class TFontInstaller;
 class TFuncInfoForm;
 class TGListForm;
 class TGlobalHotKeys;
@@ -62,6 +62,7 @@ private:
     TDialogs Dialogs;
     QStringList PendingErrors;
     QString ViewLog;
+    TDlResourceLibraryLoader FontLibraries;
     std::unique_ptr<TResourceMessages> FontMessages;
     std::unique_ptr<TFontInstaller> Fonts;
     std::unique_ptr<TPlacementFile> Placement;

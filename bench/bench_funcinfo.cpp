@@ -5,6 +5,7 @@
 #include "app/Dialogs.h"
 #include "app/FuncInfoForm.h"
 #include "app/ToolLinks.h"
+#include "bench/WindowDoubles.h"
 #include "graph/Graph.h"
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
@@ -39,31 +40,13 @@ public:
     void AddParameterByName(const std::string&) override {}
 };
 
-class TErrors : public IErrorSink {
-public:
-    void ShowError(const QString&) override {}
-};
-
-class TNoDialogs : public IDialogs {
-public:
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<TColor> PickColor(QWidget&, TColor) override { return std::nullopt; }
-    QStringList OpenListFiles(QWidget&) override { return {}; }
-    std::optional<QString> SaveListFile(QWidget&) override { return std::nullopt; }
-    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
-    bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
-    void Inform(QWidget&, const QString&, const QString&) override {}
-};
-
 // One window showing one formula, and the stopwatch of a change of order.
 struct TWindow {
     TGraph Graph;
     TParameterList Params{Graph};
     TSelection Selection;
     TPicker Picker;
-    TErrors Errors;
+    TCountingErrors Errors;
     TNoDialogs Dialogs;
     TFuncInfoForm Form{nullptr, Graph, Selection, Picker, Errors, Dialogs};
     QSpinBox* Order = Form.findChild<QSpinBox*>("seDerOrder");

@@ -3,6 +3,7 @@
 // (filling the picture and evaluating the same samples without drawing anything).
 #include "app/Dialogs.h"
 #include "app/ParametrForm.h"
+#include "bench/WindowDoubles.h"
 #include "expr/TreeParser.h"
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
@@ -95,25 +96,6 @@ double FloorMilliseconds(TGraph& graph, int rounds) {
     benchmark::DoNotOptimize(sink);
     return (ThreadMilliseconds() - start) / rounds;
 }
-
-class TCountingErrors : public IErrorSink {
-public:
-    void ShowError(const QString&) override { ++Count; }
-    int Count = 0;
-};
-
-class TNoDialogs : public IDialogs {
-public:
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<TColor> PickColor(QWidget&, TColor) override { return std::nullopt; }
-    QStringList OpenListFiles(QWidget&) override { return {}; }
-    std::optional<QString> SaveListFile(QWidget&) override { return std::nullopt; }
-    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
-    bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
-    void Inform(QWidget&, const QString&, const QString&) override {}
-};
 
 // One step: the slider moves one notch and the picture with the new value reaches the screen.
 void BM_SliderStep(benchmark::State& state) {

@@ -98,6 +98,11 @@ std::string FunctionEntryText(const TFunction& Object) {
            FormatGeneral(range.MaxT, 15, separator) + "|" + std::to_string(range.PointCount);
 }
 
+// The note on an entry whose reading stopped at a field.
+static std::string StoppedAtField(int Field) {
+    return "поле " + std::to_string(Field) + " не прочитано, запись прочитана до него";
+}
+
 void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
                           TParameterList& Parameters, TListLoadNotes* Notes) {
     TListLoadNotes unused;
@@ -117,8 +122,7 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
         for (const auto& [key, value] : ini.Entries(FunctionsSection)) {
             try {
                 if (const int field = ReadFunctionEntry(value, Series.Add()))
-                    notes.Problems.emplace_back(key, "поле " + std::to_string(field) +
-                                                         " не прочитано, запись прочитана до него");
+                    notes.Problems.emplace_back(key, StoppedAtField(field));
                 notes.FunctionKeys.push_back(key);
             } catch (const Exception& error) {
                 note(key, error); // the series is full
@@ -131,8 +135,7 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
         for (const auto& [key, value] : ini.Entries(ParametersSection)) {
             try {
                 if (const int field = Parameters.ParamFromText(value))
-                    notes.Problems.emplace_back(key, "поле " + std::to_string(field) +
-                                                         " не прочитано, запись прочитана до него");
+                    notes.Problems.emplace_back(key, StoppedAtField(field));
             } catch (const Exception& error) {
                 note(key, error);
             }
