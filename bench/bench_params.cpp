@@ -1,9 +1,9 @@
 // Loading and saving function lists with many parameters into the real graph: the goal is
 // 100 000 parameters loaded within a second.
-#include "deriv/KeyCollation.h"
 #include "graph/Graph.h"
 #include "graph/model/FunctionListFile.h"
 #include "graph/model/Parameters.h"
+#include "platform/core/KeyCollation.h"
 
 #include <QApplication>
 #include <QFile>

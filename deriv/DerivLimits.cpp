@@ -4,6 +4,11 @@ ETooComplex::ETooComplex(TComplexity kind)
     : Exception("Выражение слишком велико или слишком глубоко вложено для преобразования"),
       Kind(kind) {}
 
+TDepthGuard::TDepthGuard(int& depth) : Depth(depth) {
+    if (Depth >= MaxRecursionDepth) throw ETooComplex(cxTooDeep);
+    ++Depth;
+}
+
 TNesting CheckNesting(std::string_view text) {
     int depth = 0;
     for (char c : text) {

@@ -20,6 +20,20 @@ public:
     TComplexity Kind;
 };
 
+// One level of the recursion of the rules or of the simplifier, counted in `depth` while the
+// guard lives (also when the level raises). A level beyond MaxRecursionDepth is not entered:
+// the guard raises ETooComplex(cxTooDeep) and leaves the count as it was.
+class TDepthGuard {
+public:
+    explicit TDepthGuard(int& depth);
+    ~TDepthGuard() { --Depth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+    int& Depth;
+};
+
 // The longest text either of them takes or makes (input, any intermediate or final result).
 constexpr size_t MaxTextLength = 16u << 20;
 

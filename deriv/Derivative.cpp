@@ -7,6 +7,7 @@
 #include "deriv/FunctionNames.h"
 #include "deriv/OrderHistory.h"
 #include "expr/ExprText.h"
+#include "expr/TopLevelScan.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
 
@@ -16,26 +17,15 @@
 #include <new>
 #include <vector>
 
-const char* const DerivativeErrorMarker = "Ошибка";
 const char* const AbsoluteValueMessage =
     "Не могу дифференцировать функцию содержащую абсолютную величину";
 
 namespace {
 
-class DepthGuard {
+// Raised by the rule for ABS.
+class EAbsoluteValue : public Exception {
 public:
-    explicit DepthGuard(int& depth) : Depth(depth) {
-        if (++Depth > MaxRecursionDepth) {
-            --Depth;
-            throw ETooComplex(cxTooDeep);
-        }
-    }
-    ~DepthGuard() { --Depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& Depth;
+    EAbsoluteValue() : Exception(AbsoluteValueMessage) {}
 };
 
 } // namespace
@@ -85,50 +75,18 @@ int Opening(const TBracketIndex* index, std::string_view text, int p) {
     return index != nullptr ? index->Opening(text, p) : FindOpeningBracket(text, p);
 }
 
-// FindSumSplit, jumping over bracket groups through the index.
+// The bracket jump of the scans through the index.
+struct TIndexedOpening {
+    const TBracketIndex* Index;
+    int operator()(std::string_view text, int p) const { return Opening(Index, text, p); }
+};
+
 int SumSplit(const TBracketIndex* index, std::string_view text, int last) {
-    const int n = static_cast<int>(text.size());
-    int i = last > n ? n : last;
-    while (i > 0) {
-        if (text[static_cast<size_t>(i - 1)] == ')') i = Opening(index, text, i);
-        if (i <= 0) break;
-        const char c = text[static_cast<size_t>(i - 1)];
-        if (c == '+' || c == '-') {
-            const bool exponentSign = i >= 3 && text[static_cast<size_t>(i - 2)] == 'E' &&
-                                      text[static_cast<size_t>(i - 3)] >= '0' &&
-                                      text[static_cast<size_t>(i - 3)] <= '9';
-            if (!exponentSign) return i;
-        }
-        --i;
-    }
-    return 0;
+    return ScanSumSplit(text, last, TIndexedOpening{index});
 }
 
-// FindLastMulOp, jumping over bracket groups through the index.
-int LastMulOp(const TBracketIndex* index, std::string_view text, char& op) {
-    int i = static_cast<int>(text.size());
-    while (i > 0) {
-        if (text[static_cast<size_t>(i - 1)] == ')') i = Opening(index, text, i);
-        if (i <= 0) break;
-        const char c = text[static_cast<size_t>(i - 1)];
-        if (c == '*' || c == '/' || c == '^') {
-            op = c;
-            return i;
-        }
-        --i;
-    }
-    op = '\0';
-    return 0;
-}
-
-// FindProductSplit, jumping over bracket groups through the index.
 int ProductSplit(const TBracketIndex* index, std::string_view text) {
-    char op = '\0';
-    const int first = LastMulOp(index, text, op);
-    int p = first;
-    while (op == '^' && p > 0)
-        p = LastMulOp(index, text.substr(0, static_cast<size_t>(p - 1)), op);
-    return p > 0 ? p : first;
+    return ScanProductSplit(text, TIndexedOpening{index});
 }
 
 std::string_view Range(std::string_view text, int from, int to) {
@@ -231,7 +189,7 @@ std::string TDerivative::DiffSum(std::string_view s) {
 }
 
 std::string TDerivative::DiffTerm(std::string_view t) {
-    DepthGuard guard(Depth);
+    TDepthGuard guard(Depth);
     Spend(t.size());
     std::string result;
     int index = 0;
@@ -373,7 +331,7 @@ std::string TDerivative::DiffCall(std::string_view text, int index) {
         return d.empty() ? "0" : d;
     }
     case fnAbs:
-        throw Exception(AbsoluteValueMessage);
+        throw EAbsoluteValue();
     case fnCos:
         written = "(-Sin" + us + ")";
         break;
@@ -429,34 +387,37 @@ std::string TDerivative::ReplaceIdentifier(std::string_view text, std::string_vi
     return ::ReplaceIdentifier(text, oldName, newName);
 }
 
-std::string TDerivative::Fail(TDeriveFailure failure, std::string text) {
-    Failure = failure;
+TDeriveResult TDerivative::Fail(TDeriveFailure failure, std::string reason) {
     switch (failure) {
     case dfNone:
         break;
     case dfAbsoluteValue:
-        text = AbsoluteValueMessage;
+        reason = AbsoluteValueMessage;
         break;
     case dfTooLarge:
-        text = "Производная слишком велика: её текст или работа над ней превысили предел";
+        reason = "Производная слишком велика: её текст или работа над ней превысили предел";
         break;
     case dfTooDeep:
-        text = "Формула вложена слишком глубоко: больше " + std::to_string(MaxNestingDepth) +
-               " уровней скобок или " + std::to_string(MaxRecursionDepth) +
-               " уровней правил дифференцирования";
+        reason = "Формула вложена слишком глубоко: больше " + std::to_string(MaxNestingDepth) +
+                 " уровней скобок или " + std::to_string(MaxRecursionDepth) +
+                 " уровней правил дифференцирования";
         break;
     case dfOutOfMemory:
-        text = "Не хватило памяти для производной";
+        reason = "Не хватило памяти для производной";
         break;
     case dfOther:
-        if (text.empty()) text = "Производная не может быть образована";
+        if (reason.empty()) reason = "Производная не может быть образована";
         break;
     }
-    FailureText = std::move(text);
-    return DerivativeErrorMarker;
+    Failure = failure;
+    FailureText = reason;
+    TDeriveResult result;
+    result.Failure = failure;
+    result.Reason = std::move(reason);
+    return result;
 }
 
-std::string TDerivative::InternalDerivative(std::string_view text) {
+TDeriveResult TDerivative::InternalDerivative(std::string_view text) {
     std::string t = RemoveSpaces(UpperAscii(text));
     try {
         if (t.size() > MaxTextLength) return Fail(dfTooLarge);
@@ -480,9 +441,10 @@ std::string TDerivative::InternalDerivative(std::string_view text) {
         Brackets = nullptr;
     } catch (const ETooComplex& error) {
         return Fail(error.Kind == cxTooDeep ? dfTooDeep : dfTooLarge);
+    } catch (const EAbsoluteValue&) {
+        return Fail(dfAbsoluteValue);
     } catch (const Exception& error) {
-        return Fail(error.Message == AbsoluteValueMessage ? dfAbsoluteValue : dfOther,
-                    error.Message);
+        return Fail(dfOther, error.Message);
     } catch (const std::bad_alloc&) {
         return Fail(dfOutOfMemory);
     } catch (const std::exception&) {
@@ -498,53 +460,66 @@ std::string TDerivative::InternalDerivative(std::string_view text) {
         Work += Simplifier.Work();
         if (Work > WorkLimit) return Fail(dfTooLarge);
     }
-    return t;
+    return {std::move(t)};
 }
 
-std::string TDerivative::DeriveInternal(std::string_view text) {
+TDeriveResult TDerivative::DifferentiateInternal(std::string_view text) {
     Fail(dfNone);
-    if (RemoveSpaces(text).empty()) return std::string();
+    if (RemoveSpaces(text).empty()) return {};
     Work = 0;
     return InternalDerivative(text);
 }
 
-std::string TDerivative::Derive(std::string_view text) {
-    Fail(dfNone);
-    if (RemoveSpaces(text).empty()) return std::string();
-    Work = 0;
-    std::string t = InternalDerivative(text);
-    if (t == DerivativeErrorMarker) return t;
-    return ToDisplayForm(t);
+TDeriveResult TDerivative::FirstOrder(std::string_view text) {
+    TDeriveResult result = DifferentiateInternal(text);
+    if (!result.Failed() && !result.Text.empty()) result.Text = ToDisplayForm(result.Text);
+    return result;
 }
 
-std::string TDerivative::DeriveOrder(std::string_view text, int order) {
+TDeriveResult TDerivative::Orders(std::string_view text, int order) {
     Fail(dfNone);
     if (order < 1) order = 1;
     std::string current = RemoveSpaces(UpperAscii(text));
-    if (current.empty()) return std::string();
+    if (current.empty()) return {};
     Work = 0;
     TOrderHistory history;
     history.Record(current, 0);
     for (int k = 1; k <= order; ++k) {
-        std::string next;
+        TDeriveResult next;
         try {
             Spend(OrderOverhead);
             next = InternalDerivative(current);
         } catch (const ETooComplex&) {
             return Fail(dfTooLarge); // the work of all orders together ran out
         }
-        if (next == DerivativeErrorMarker) return next;
-        if (next == "0") return ToDisplayForm(next); // every higher order is 0 as well
-        const int earlier = history.Record(next, k);
+        if (next.Failed()) return next;
+        if (next.Text == "0") return {ToDisplayForm(next.Text)}; // every higher order is 0 too
+        const int earlier = history.Record(next.Text, k);
         if (earlier >= 0) {
             // Order k repeats order `earlier`: the orders go round with period k - earlier.
             const int period = k - earlier;
             const int target = earlier + (order - k) % period;
-            return ToDisplayForm(history.Text(target));
+            return {ToDisplayForm(history.Text(target))};
         }
-        current = std::move(next);
+        current = std::move(next.Text);
     }
-    return ToDisplayForm(current);
+    return {ToDisplayForm(current)};
+}
+
+TDeriveResult TDerivative::Differentiate(std::string_view text, int order) {
+    return order <= 1 ? FirstOrder(text) : Orders(text, order);
+}
+
+std::string TDerivative::DeriveInternal(std::string_view text) {
+    return ShownText(DifferentiateInternal(text));
+}
+
+std::string TDerivative::Derive(std::string_view text) {
+    return ShownText(FirstOrder(text));
+}
+
+std::string TDerivative::DeriveOrder(std::string_view text, int order) {
+    return ShownText(Orders(text, order));
 }
 
 std::string TDerivative::FirstDerivative() {
@@ -555,11 +530,29 @@ std::string TDerivative::Tangent() {
     return TangentText(SourceFormula);
 }
 
+namespace {
+
+// F0+D0*(X-X0) for the formula `text` and the derivative d0 in display form.
+std::string TangentThrough(std::string_view text, const std::string& varName,
+                           const std::string& derivative) {
+    const std::string x0 = varName + "0";
+    const std::string f0 = ToDisplayForm(ReplaceIdentifier(UpperAscii(text), varName, x0));
+    const std::string d0 = ReplaceIdentifier(derivative, varName, x0);
+    return f0 + "+" + BracketIfSum(d0) + "*(" + varName + "-" + varName + "0)";
+}
+
+} // namespace
+
 std::string TDerivative::TangentText(std::string_view text) {
     Fail(dfNone);
     if (text.empty()) return std::string();
-    const std::string x0 = VarName + "0";
-    const std::string f0 = ToDisplayForm(ReplaceIdentifier(UpperAscii(text), VarName, x0));
-    const std::string d0 = ReplaceIdentifier(Derive(text), VarName, x0);
-    return f0 + "+" + BracketIfSum(d0) + "*(" + VarName + "-" + VarName + "0)";
+    return TangentThrough(text, VarName, Derive(text));
+}
+
+TDeriveResult TDerivative::TangentLine(std::string_view text) {
+    Fail(dfNone);
+    if (text.empty()) return {};
+    TDeriveResult derivative = FirstOrder(text);
+    if (derivative.Failed()) return derivative;
+    return {TangentThrough(text, VarName, derivative.Text)};
 }

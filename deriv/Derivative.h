@@ -3,6 +3,7 @@
 #pragma once
 
 #include "deriv/DerivLimits.h"
+#include "deriv/DeriveResult.h"
 #include "deriv/SumSimplifier.h"
 
 #include <cstddef>
@@ -11,36 +12,36 @@
 
 class TBracketIndex;
 
-// The text that stands in place of a derivative that could not be formed.
-extern const char* const DerivativeErrorMarker; // "Ошибка"
-
-// The message of the rule for ABS (never shown: Derive turns it into the marker).
+// The message of the rule for ABS (the reason of dfAbsoluteValue).
 extern const char* const AbsoluteValueMessage;
-
-// Why the last Derive, DeriveOrder, DeriveInternal or TangentText gave the error marker.
-enum TDeriveFailure : int {
-    dfNone = 0,          // it did not
-    dfAbsoluteValue = 1, // the formula holds ABS, which has no derivative rule
-    dfTooLarge = 2,      // a text or the work outgrew its limit (DerivLimits.h)
-    dfTooDeep = 3,       // the bracket nesting or the recursion of the rules outgrew its limit
-    dfOutOfMemory = 4,   // an allocation failed
-    dfOther = 5,         // another error of the rules (the text says which)
-};
 
 // Differentiates with respect to VarName. Only the exact identifier X is the variable; every
 // other identifier and every call of a function outside FunctionNames is a constant.
 // Internal texts are upper case (the rule templates write names in mixed case; each entry
 // raises its input to upper case first). Work, text length and nesting are bounded
-// (DerivLimits.h): a derivative beyond them is the error marker.
+// (DerivLimits.h): a derivative beyond them fails with dfTooLarge or dfTooDeep.
+// Differentiate and TangentLine give the typed result; Derive, DeriveOrder, DeriveInternal and
+// TangentText are the same work with a failure written as the error marker.
 class TDerivative {
 public:
     std::string VarName = "X";
     std::string SourceFormula; // the prepared text of the selected function
     bool UseSimplify = false;  // simplify every derivative further
-    // The work one call of Derive, DeriveOrder or TangentText may do, all orders and their
-    // simplification together, before it gives the error marker; MaxDeriveWork unless set
+    // The work one call may do, all orders and their simplification together, before it fails
+    // with dfTooLarge; MaxDeriveWork unless set
     // lower (the fuzzer does, since its instrumented build runs many times slower).
     size_t WorkLimit = MaxDeriveWork;
+
+    // The derivative of the given order (below 1 counts as 1) in display form, or why there is
+    // none; "" for an empty text. Each order is taken from the internal text of the one before;
+    // once an order is "0" or repeats an earlier text, the rest follows without more work.
+    // Errors of the extra simplification are raised, as by Derive.
+    TDeriveResult Differentiate(std::string_view text, int order = 1);
+    // The first derivative in internal form (Steps 1 to 4 of Derive), or why there is none.
+    TDeriveResult DifferentiateInternal(std::string_view text);
+    // The tangent line F0+D0*(X-X0) as TangentText builds it, or why there is none (then no
+    // line is built around the failed derivative).
+    TDeriveResult TangentLine(std::string_view text);
 
     // The first derivative in display form, the error marker, or "" for an empty text. Errors
     // of the extra simplification (an unreadable factor, a power without a value) are raised.
@@ -75,17 +76,18 @@ public:
     // DeriveOrder: the measure that MaxDeriveWork bounds.
     size_t WorkDone() const { return Work; }
 
-    // Why the last call gave the error marker, and the reason as a Russian sentence ("" for
-    // dfNone).
+    // Why the last call failed, and the reason as a Russian sentence ("" for dfNone).
     TDeriveFailure LastFailure() const { return Failure; }
     const std::string& LastFailureText() const { return FailureText; }
 
 private:
-    // Steps 1 to 4 of one order: the internal derivative, or the marker.
-    std::string InternalDerivative(std::string_view text);
+    // Steps 1 to 4 of one order: the internal derivative, or why there is none.
+    TDeriveResult InternalDerivative(std::string_view text);
+    TDeriveResult FirstOrder(std::string_view text);
+    TDeriveResult Orders(std::string_view text, int order);
     void Spend(size_t characters);
-    // Records why the marker is given; returns the marker.
-    std::string Fail(TDeriveFailure failure, std::string text = std::string());
+    // Records why there is no derivative; returns that failure.
+    TDeriveResult Fail(TDeriveFailure failure, std::string reason = std::string());
 
     TSumSimplifier Simplifier;
     size_t Work = 0; // characters through the rules since Derive or DeriveOrder began

@@ -14,22 +14,6 @@ std::string SimplifySum(std::string_view text, bool wholePart) {
     return simplifier.SimplifySum(text, wholePart);
 }
 
-namespace {
-
-// Keeps the recursion depth counted while a nested call runs, also when it raises.
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : Depth(depth) { ++Depth; }
-    ~DepthGuard() { --Depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& Depth;
-};
-
-} // namespace
-
 std::string TSumSimplifier::SimplifySum(std::string_view text, bool wholePart) {
     if (text.size() > MaxTextLength) throw ETooComplex();
     if (Depth == 0) {
@@ -44,10 +28,9 @@ std::string TSumSimplifier::SimplifySum(std::string_view text, bool wholePart) {
         }
     }
     if (const std::string* known = Remembered.Find(text, wholePart)) return *known;
-    if (Depth >= MaxRecursionDepth) throw ETooComplex(cxTooDeep);
     std::string result;
     {
-        DepthGuard guard(Depth);
+        TDepthGuard guard(Depth);
         result = SimplifyAnew(std::string(text), wholePart);
     }
     Remembered.Store(text, wholePart, result);

@@ -1,7 +1,7 @@
 // A list of keyed entries kept in the order of CompareKeys, the simplifier's working list.
 #pragma once
 
-#include "deriv/KeyCollation.h"
+#include "platform/core/KeyCollation.h"
 
 #include <map>
 #include <string>

@@ -1,5 +1,7 @@
 #include "expr/ExprText.h"
 
+#include "expr/TopLevelScan.h"
+
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
@@ -18,10 +20,6 @@ inline char At(std::string_view text, int p) {
 
 inline int Length(std::string_view text) {
     return static_cast<int>(text.size());
-}
-
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Round to nearest (ties away from zero) as a 64-bit integer; false when out of range.
@@ -174,44 +172,25 @@ int FindClosingBracket(std::string_view text, int p) {
     return 0;
 }
 
+namespace {
+
+// The bracket jump of the plain scans.
+struct TScanOpening {
+    int operator()(std::string_view text, int p) const { return FindOpeningBracket(text, p); }
+};
+
+} // namespace
+
 int FindLastMulOp(std::string_view text, char& op) {
-    int i = Length(text);
-    while (i > 0) {
-        if (At(text, i) == ')') i = FindOpeningBracket(text, i);
-        if (i <= 0) break;
-        char c = At(text, i);
-        if (c == '*' || c == '/' || c == '^') {
-            op = c;
-            return i;
-        }
-        --i;
-    }
-    op = '\0';
-    return 0;
+    return ScanLastMulOp(text, op, TScanOpening());
 }
 
 int FindProductSplit(std::string_view text) {
-    char op = '\0';
-    const int first = FindLastMulOp(text, op);
-    int p = first;
-    while (op == '^' && p > 0)
-        p = FindLastMulOp(text.substr(0, static_cast<size_t>(p - 1)), op);
-    return p > 0 ? p : first;
+    return ScanProductSplit(text, TScanOpening());
 }
 
 int FindSumSplit(std::string_view text, int last) {
-    int i = last > Length(text) ? Length(text) : last;
-    while (i > 0) {
-        if (At(text, i) == ')') i = FindOpeningBracket(text, i);
-        if (i <= 0) break;
-        char c = At(text, i);
-        if (c == '+' || c == '-') {
-            bool exponentSign = i >= 3 && At(text, i - 1) == 'E' && IsDigit(At(text, i - 2));
-            if (!exponentSign) return i;
-        }
-        --i;
-    }
-    return 0;
+    return ScanSumSplit(text, last, TScanOpening());
 }
 
 int FindParamSeparator(std::string_view text) {

@@ -9,7 +9,8 @@
 // Formula text reaching the scanning routines is upper case, without blanks, with the point as
 // decimal separator; only a capital E is taken for a number's exponent letter. The scans go from
 // right to left and jump over bracket groups, so they see only top-level characters; a `)`
-// without its `(` ends a scan as if nothing had been found.
+// without its `(` ends a scan as if nothing had been found. TopLevelScan.h holds the three
+// operator scans with another way to jump over a bracket group.
 
 // ---- Formula text ----
 

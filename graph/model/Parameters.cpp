@@ -1,11 +1,11 @@
 #include "graph/model/Parameters.h"
 
-#include "deriv/KeyCollation.h"
 #include "expr/ExprText.h"
 #include "expr/TreeParser.h"
 #include "graph/model/FieldText.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
+#include "platform/core/KeyCollation.h"
 #include "platform/core/NumberText.h"
 
 #include <algorithm>

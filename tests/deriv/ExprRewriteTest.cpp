@@ -1,9 +1,9 @@
 // The shared vocabulary of the simplifier and the differentiator, and the order of keys.
 #include "deriv/ExprRewrite.h"
-#include "deriv/KeyCollation.h"
 #include "deriv/TermList.h"
 #include "expr/ExprText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/KeyCollation.h"
 
 #include <gtest/gtest.h>
 

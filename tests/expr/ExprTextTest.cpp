@@ -1,4 +1,5 @@
 #include "expr/ExprText.h"
+#include "expr/TopLevelScan.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,68 @@ TEST(Scans, ProductAndPowerSplits) {
         EXPECT_EQ(FindLastMulOp(c.text, op), c.lastMul) << c.text;
         EXPECT_EQ(op, c.op) << c.text;
     }
+}
+
+// A bracket jump read from the pairs of one whole text, as the differentiator keeps them, asked
+// about views into that text.
+struct TPairTable {
+    std::string_view Whole;
+    std::vector<int> OpeningOf; // 0-based position of the `(` of each `)`, -1 elsewhere
+    std::vector<int>* Calls = nullptr;
+
+    explicit TPairTable(std::string_view whole) : Whole(whole), OpeningOf(whole.size(), -1) {
+        std::vector<int> open;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (whole[i] == '(') {
+                open.push_back(static_cast<int>(i));
+            } else if (whole[i] == ')' && !open.empty()) {
+                OpeningOf[i] = open.back();
+                open.pop_back();
+            }
+        }
+    }
+    int operator()(std::string_view view, int p) const {
+        if (Calls != nullptr) Calls->push_back(p);
+        const int offset = static_cast<int>(view.data() - Whole.data());
+        const int m = OpeningOf[static_cast<size_t>(offset + p - 1)];
+        return m < offset ? 0 : m - offset + 1;
+    }
+};
+
+TEST(Scans, ABracketJumpFromPairsAgreesOnEveryView) {
+    // Every prefix and suffix view: in a suffix the `(` of a `)` may lie before the view.
+    for (const std::string text : {"X-2E-3*(A+B)^2", "(A*B)^2+SIN(X*Y)/(1-X)", "A^B/C^D-(E+1)",
+                                   "LOG(2;X)*(X^(X-1))", "((X+1)*(Y-2))+3E+2*Z"}) {
+        const TPairTable pairs(text);
+        for (size_t from = 0; from <= text.size(); ++from) {
+            for (size_t to = from; to <= text.size(); ++to) {
+                const std::string_view view = std::string_view(text).substr(from, to - from);
+                const std::string copy(view);
+                const int n = static_cast<int>(view.size());
+                char op = 'x';
+                char opWith = 'y';
+                ASSERT_EQ(ScanLastMulOp(view, opWith, pairs), FindLastMulOp(copy, op)) << copy;
+                ASSERT_EQ(opWith, op) << copy;
+                ASSERT_EQ(ScanProductSplit(view, pairs), FindProductSplit(copy)) << copy;
+                ASSERT_EQ(ScanSumSplit(view, n, pairs), FindSumSplit(copy, n)) << copy;
+            }
+        }
+    }
+}
+
+TEST(Scans, JumpOverEachTopLevelGroupOnce) {
+    // The scan asks the jump only for the closing brackets it meets at top level, so a text of
+    // nested groups is not read again inside them.
+    const std::string text = "A*(B+(C*D))+SIN((X))";
+    std::vector<int> calls;
+    TPairTable pairs(text);
+    pairs.Calls = &calls;
+    EXPECT_EQ(ScanSumSplit(text, static_cast<int>(text.size()), pairs), 12);
+    EXPECT_EQ(calls, std::vector<int>({20}));
+    calls.clear();
+    char op = '\0';
+    EXPECT_EQ(ScanLastMulOp(text, op, pairs), 2);
+    EXPECT_EQ(calls, std::vector<int>({20, 11}));
 }
 
 TEST(Scans, FindParamSeparator) {

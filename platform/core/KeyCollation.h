@@ -1,4 +1,4 @@
-// The order of the simplifier's keys: the order a user of the program sees terms and factors in.
+// The order of keys that users see: the simplifier's terms and factors, the parameters.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "deriv/KeyCollation.h"
+#include "platform/core/KeyCollation.h"
 
 namespace {
 
