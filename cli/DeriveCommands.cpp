@@ -101,17 +101,13 @@ std::string BuildProblem(const std::string& cleaned) {
     return std::string();
 }
 
-// Prints a derivative. The differentiator gives its marker "Ошибка" in place of a derivative it
-// cannot form: the marker alone is printed (never a tangent built around it), the reason goes
-// to standard error, and the status is a failure. Cleaned formulas hold no Cyrillic letters,
-// so the marker is never a formula's own text.
-int PrintDerivative(const std::string& line, const TDerivative& derivative, TOutput& out) {
-    if (line.find(DerivativeErrorMarker) == std::string::npos) {
-        out.Line(line);
-        return ExitOk;
-    }
-    out.Line(DerivativeErrorMarker);
-    if (!derivative.LastFailureText().empty()) PrintMessage(derivative.LastFailureText());
+// Prints a derivative or a tangent. One that could not be formed prints the marker "Ошибка"
+// alone (never a tangent built around it), its reason goes to standard error, and the status is
+// a failure.
+int PrintDerivative(const TDeriveResult& result, TOutput& out) {
+    out.Line(ShownText(result));
+    if (!result.Failed()) return ExitOk;
+    if (!result.Reason.empty()) PrintMessage(result.Reason);
     return ExitFailure;
 }
 
@@ -135,9 +131,8 @@ int RunDerive(const Arguments& args, TOutput& out) {
     TDerivative derivative;
     derivative.UseSimplify = options.Simplify;
     try {
-        if (options.HasOrder)
-            return PrintDerivative(derivative.DeriveOrder(formula, options.Order), derivative, out);
-        return PrintDerivative(derivative.Derive(formula), derivative, out);
+        return PrintDerivative(
+            derivative.Differentiate(formula, options.HasOrder ? options.Order : 1), out);
     } catch (const Exception& error) {
         return PrintError(error);
     }
@@ -156,7 +151,7 @@ int RunTangent(const Arguments& args, TOutput& out) {
     TDerivative derivative;
     derivative.UseSimplify = options.Simplify;
     try {
-        return PrintDerivative(derivative.TangentText(formula), derivative, out);
+        return PrintDerivative(derivative.TangentLine(formula), out);
     } catch (const Exception& error) {
         return PrintError(error);
     }

@@ -6,11 +6,10 @@
 #include <mutex>
 #include <utility>
 
-std::string ComputeDerivative(TDerivative& Derivative, const TDerivativeRequest& Request) {
+TDeriveResult ComputeDerivative(TDerivative& Derivative, const TDerivativeRequest& Request) {
     Derivative.UseSimplify = Request.Simplify;
     Derivative.SourceFormula = Request.Formula;
-    if (Request.Order <= 1) return Derivative.FirstDerivative();
-    return Derivative.DeriveOrder(Request.Formula, Request.Order);
+    return Derivative.Differentiate(Request.Formula, Request.Order);
 }
 
 // Shared by the service, the worker and the queued deliveries; it outlives all three.
@@ -100,7 +99,10 @@ void TDerivativeService::Execute() {
         }
         TDerivativeResult result;
         try {
-            result.Text = Compute(derivative, job);
+            TDeriveResult computed = Compute(derivative, job);
+            result.Text = ShownText(computed);
+            result.Failure = computed.Failure;
+            result.Reason = std::move(computed.Reason);
         } catch (...) {
             result.Error = std::current_exception();
         }

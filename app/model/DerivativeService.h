@@ -2,6 +2,7 @@
 // the newest request winning, results handed back on the user-interface thread.
 #pragma once
 
+#include "deriv/DeriveResult.h"
 #include "graph/ZoomThread.h"
 
 #include <chrono>
@@ -22,18 +23,21 @@ struct TDerivativeRequest {
     bool Simplify = false;
 };
 
-// The derivative in display form (or the error marker), or the error the extra simplification
-// raised (then Text is empty).
+// The derivative as the window shows it (display form, or the error marker "Ошибка" when it
+// could not be formed), why it could not (dfNone and "" when it could), or the error the extra
+// simplification raised (then Text is empty and Failure dfNone).
 struct TDerivativeResult {
     std::string Text;
+    TDeriveFailure Failure = dfNone;
+    std::string Reason;
     std::exception_ptr Error;
 };
 
 // The work of one request on the worker's differentiator; tests pass a stand-in.
-using TDerivativeCompute = std::function<std::string(TDerivative&, const TDerivativeRequest&)>;
+using TDerivativeCompute = std::function<TDeriveResult(TDerivative&, const TDerivativeRequest&)>;
 
-// FirstDerivative for order 1, DeriveOrder beyond.
-std::string ComputeDerivative(TDerivative& Derivative, const TDerivativeRequest& Request);
+// The derivative of the request's order of its formula (below 1 counts as 1).
+TDeriveResult ComputeDerivative(TDerivative& Derivative, const TDerivativeRequest& Request);
 
 // How long Request waits for a quick result before leaving it to the posted delivery: short
 // enough that the window never seems to stall, long enough that simple derivatives appear

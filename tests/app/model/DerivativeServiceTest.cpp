@@ -15,16 +15,18 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// A compute that answers "<formula>:<order>" and holds jobs named "hold" until released.
+// A compute that answers "<formula>:<order>", holds jobs named "hold" until released and fails
+// too deep for "deep".
 class TGate {
 public:
-    std::string Compute(const TDerivativeRequest& R) {
+    TDeriveResult Compute(const TDerivativeRequest& R) {
         if (R.Formula == "hold") {
             std::unique_lock<std::mutex> guard(Lock);
             Entered = true;
@@ -32,7 +34,8 @@ public:
             Changed.wait(guard, [&] { return Open; });
         }
         if (R.Formula == "throw") throw Exception("упрощение не удалось");
-        return R.Formula + ":" + std::to_string(R.Order);
+        if (R.Formula == "deep") return {std::string(), dfTooDeep, "слишком глубоко"};
+        return {R.Formula + ":" + std::to_string(R.Order)};
     }
     void WaitEntered() {
         std::unique_lock<std::mutex> guard(Lock);
@@ -58,6 +61,7 @@ struct TFixture {
     TGate Gate;
     std::vector<std::string> Delivered;
     std::vector<std::string> Errors;
+    std::vector<std::pair<TDeriveFailure, std::string>> Failures;
     TDerivativeService Service{
         Ui.Poster(),
         [this](const TDerivativeResult& r) {
@@ -69,6 +73,7 @@ struct TFixture {
                 }
             } else {
                 Delivered.push_back(r.Text);
+                Failures.emplace_back(r.Failure, r.Reason);
             }
         },
         [this](TDerivative&, const TDerivativeRequest& r) { return Gate.Compute(r); }};
@@ -126,6 +131,17 @@ TEST(DerivativeService, ErrorOfTheComputeIsDelivered) {
     EXPECT_EQ(f.Errors, std::vector<std::string>{"упрощение не удалось"});
 }
 
+TEST(DerivativeService, AFailureArrivesAsTheMarkerWithItsKindAndReason) {
+    TFixture f;
+    EXPECT_TRUE(f.Service.Request({"deep", 1, false}, 5s));
+    EXPECT_TRUE(f.Service.Request({"x", 1, false}, 5s));
+    EXPECT_EQ(f.Delivered, (std::vector<std::string>{"Ошибка", "x:1"}));
+    using TFailure = std::pair<TDeriveFailure, std::string>;
+    EXPECT_EQ(f.Failures,
+              (std::vector<TFailure>{{dfTooDeep, "слишком глубоко"}, {dfNone, std::string()}}));
+    EXPECT_TRUE(f.Errors.empty());
+}
+
 TEST(DerivativeService, DestructionWithAJobRunningDeliversNothing) {
     TFakeUiThread ui;
     TGate gate;
@@ -159,7 +175,18 @@ TEST_P(DerivativeServiceCompute, GivesTheDisplayForm) {
     SetDecimalSeparator('.');
     const TDeriveCase& c = GetParam();
     TDerivative derivative;
-    EXPECT_EQ(ComputeDerivative(derivative, {c.Formula, c.Order, c.Simplify}), c.Expected);
+    EXPECT_EQ(ShownText(ComputeDerivative(derivative, {c.Formula, c.Order, c.Simplify})),
+              c.Expected);
+}
+
+TEST(DerivativeServiceCompute, AFailureKeepsItsKindAndReason) {
+    TDerivative derivative;
+    for (int order : {1, 2}) {
+        const TDeriveResult result = ComputeDerivative(derivative, {"x*abs(x)", order, false});
+        EXPECT_EQ(result.Failure, dfAbsoluteValue) << order;
+        EXPECT_EQ(result.Reason, AbsoluteValueMessage) << order;
+        EXPECT_EQ(result.Text, "") << order;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
