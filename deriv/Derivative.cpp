@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 const char* const AbsoluteValueMessage =
@@ -138,6 +139,28 @@ void AppendBracketIfSum(std::string& text, std::string_view piece) {
 
 } // namespace
 
+namespace {
+
+// The two arguments a and b of a call NAME(a;b), from the call without its name.
+std::pair<std::string, std::string> Arguments(std::string_view call) {
+    const std::string inside = Inside(call);
+    const int p = FindParamSeparator(inside);
+    return {CopyRange(inside, 1, p - 1), CopyRange(inside, p + 1, static_cast<int>(inside.size()))};
+}
+
+// The number exponent of INTPOWER as a power's exponent: truncated toward zero, bracketed when
+// negative.
+std::string TruncatedExponent(const std::string& exponent) {
+    long double value = 0;
+    ReadNumber(exponent, value);
+    if (!std::isfinite(value)) throw EOverflow();
+    const long double whole = std::trunc(value);
+    const std::string number = FormatGeneral(whole == 0 ? 0.0L : whole, 18, '.');
+    return whole < 0 ? "(" + number + ")" : number;
+}
+
+} // namespace
+
 void TDerivative::Spend(size_t characters) {
     Work += characters + 16;
     if (Work > WorkLimit) throw ETooComplex();
@@ -207,8 +230,8 @@ std::string TDerivative::DiffTerm(std::string_view t) {
             result = DiffOperator(Range(t, 1, p - 1), Range(t, p + 1, static_cast<int>(t.size())),
                                   t[static_cast<size_t>(p - 1)]);
         else if (const size_t open = t.find('('); open != std::string_view::npos && open > 0)
-            // A name called with an argument that the rules do not know (SINH, LOG2, POWER):
-            // its derivative is not 0, it is unknown.
+            // A name called with an argument that the rules do not know: its derivative is
+            // not 0, it is unknown.
             throw Exception("Производная функции " + std::string(t.substr(0, open)) +
                             " не известна программе");
         else
@@ -323,12 +346,33 @@ std::string TDerivative::DiffCall(std::string_view text, int index) {
         return d.empty() ? "0" : d;
     }
     case fnLog: {
-        const std::string inside = Inside(u);
-        const int p = FindParamSeparator(inside);
-        const std::string a = CopyRange(inside, 1, p - 1);
-        const std::string b = CopyRange(inside, p + 1, static_cast<int>(inside.size()));
+        const auto [a, b] = Arguments(u);
         std::string d = DiffOperator("LN(" + b + ")", "LN(" + a + ")", '/');
         return d.empty() ? "0" : d;
+    }
+    case fnPower: {
+        const auto [a, b] = Arguments(u);
+        std::string d = DiffOperator(BracketIfCompound(a), BracketIfCompound(b), '^');
+        return d.empty() ? "0" : d;
+    }
+    case fnIntPower: {
+        // u^n with n truncated toward zero as the evaluator does: a number n is truncated here.
+        // Otherwise n is constant between the jumps of its truncation, and the derivative is
+        // trunc(n)*u^(trunc(n)-1)*u', written with calls the evaluator knows: trunc(n) is
+        // Log2(IntPower(2;n)), and u^(trunc(n)-1) is IntPower(u;n-1) wherever trunc(n) is not 0.
+        const auto [a, b] = Arguments(u);
+        long double exponent = 0;
+        if (ReadNumber(b, exponent)) {
+            std::string d = DiffOperator(BracketIfCompound(a), TruncatedExponent(b), '^');
+            return d.empty() ? "0" : d;
+        }
+        const std::string inner = DiffSum(a);
+        if (inner == "0") return "0";
+        written = "Log2(IntPower(2;" + b + "))*IntPower(" + a + ";" + b + "-1)";
+        if (inner == "1") return written;
+        written += '*';
+        AppendBracketIfSum(written, inner);
+        return written;
     }
     case fnAbs:
         throw EAbsoluteValue();
@@ -361,6 +405,15 @@ std::string TDerivative::DiffCall(std::string_view text, int index) {
         break;
     case fnArcCtg:
         written = "(-1)/(1+Sqr" + us + ")";
+        break;
+    case fnSinh:
+        written = "Cosh" + us;
+        break;
+    case fnCosh:
+        written = "Sinh" + us;
+        break;
+    case fnLog2:
+        written = "1/(" + us + "*Ln(2))";
         break;
     default:
         return "0";

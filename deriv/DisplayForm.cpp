@@ -31,11 +31,13 @@ void ReplaceAll(std::string& text, std::string_view name, std::string_view displ
     text = std::move(result);
 }
 
-// The order of replacement: the arc functions first, so that their tails are not taken for
-// TG or SIN, then the rest in table order (SQRT before SQR, LOG before LG).
-constexpr int ReplacementOrder[FunctionCount] = {fnArcSin, fnArcCos, fnArcTg, fnArcCtg, fnCos,
-                                                 fnSin,    fnCtg,    fnTg,    fnSqrt,   fnSqr,
-                                                 fnLog,    fnLg,     fnLn,    fnAbs};
+// The order of replacement: a name before every name it holds (ARCSIN before SIN, SINH before
+// SIN, INTPOWER before POWER), so that its tail is not taken for the shorter one; then the rest
+// in table order (SQRT before SQR, LOG before LG). LOG2 is not among them: the replacement of
+// LOG writes it Log2.
+constexpr int ReplacementOrder[] = {fnArcSin, fnArcCos, fnArcTg, fnArcCtg,   fnSinh,  fnCosh,
+                                    fnCos,    fnSin,    fnCtg,   fnTg,       fnSqrt,  fnSqr,
+                                    fnLog,    fnLg,     fnLn,    fnIntPower, fnPower, fnAbs};
 
 bool Delimits(char c, bool before) {
     if (c == ' ' || c == '*' || c == '+' || c == '-' || c == '/' || c == ';' || c == '^')
@@ -58,7 +60,7 @@ namespace {
 struct TNameLetters {
     bool Is[256] = {};
     constexpr TNameLetters() {
-        for (const char* c = "ABCGILNOQRST"; *c != '\0'; ++c)
+        for (const char* c = "ABCEGHILNOPQRSTW"; *c != '\0'; ++c)
             Is[static_cast<unsigned char>(*c)] = true;
     }
     bool operator()(char c) const { return Is[static_cast<unsigned char>(c)]; }
@@ -84,7 +86,7 @@ void DisplayRun(char* run, size_t length) {
         const char* Display;
     };
     static const auto names = [&] {
-        std::array<TNameKey, FunctionCount> table;
+        std::array<TNameKey, std::size(ReplacementOrder)> table;
         for (size_t k = 0; k < table.size(); ++k) {
             const TFunctionName& row = FunctionNames[static_cast<size_t>(ReplacementOrder[k])];
             assert(std::strlen(row.Name) == std::strlen(row.DisplayName));

@@ -16,4 +16,9 @@ const std::array<TFunctionName, FunctionCount + 1> FunctionNames = {{
     {"ARCTG", "ArcTg", 1},
     {"ARCCTG", "ArcCtg", 1},
     {"ABS", "Abs", 1},
+    {"SINH", "Sinh", 1},
+    {"COSH", "Cosh", 1},
+    {"LOG2", "Log2", 1},
+    {"POWER", "Power", 2},
+    {"INTPOWER", "IntPower", 2},
 }};

@@ -1,4 +1,4 @@
-// The fourteen functions that the simplifier and the differentiator know, with display names.
+// The functions that the simplifier and the differentiator know, with display names.
 #pragma once
 
 #include <array>
@@ -6,12 +6,15 @@
 struct TFunctionName {
     const char* Name;        // as written in internal text: "ARCTG"
     const char* DisplayName; // as shown to the user: "ArcTg"
-    int Arguments;           // 2 only for LOG(a;b), the logarithm of b to the base a
+    // 2 for LOG(a;b), the logarithm of b to the base a, and for POWER(a;b) and INTPOWER(a;b),
+    // a raised to b (to b truncated toward zero); 1 for the others
+    int Arguments;
 };
 
 // Row indices are 1-based as the differentiator's rules use them; row 0 is unused. Recognition
-// tries the rows from the top, so CTG comes before TG and SQRT before SQR.
-constexpr int FunctionCount = 14;
+// tries the rows from the top, so CTG comes before TG and SQRT before SQR. A display name is its
+// name with some letters made small.
+constexpr int FunctionCount = 19;
 extern const std::array<TFunctionName, FunctionCount + 1> FunctionNames;
 
 // Row indices of the table.
@@ -30,4 +33,9 @@ enum TFunctionIndex : int {
     fnArcTg = 12,
     fnArcCtg = 13,
     fnAbs = 14,
+    fnSinh = 15,
+    fnCosh = 16,
+    fnLog2 = 17,
+    fnPower = 18,
+    fnIntPower = 19,
 };

@@ -1,6 +1,7 @@
 #include "deriv/MonomSimplify.h"
 
 #include "deriv/ExprRewrite.h"
+#include "deriv/FunctionNames.h"
 #include "deriv/RealPower.h"
 #include "deriv/SumSimplifier.h"
 #include "expr/ExprText.h"
@@ -156,7 +157,9 @@ void TMonomSimplify::AddCall(std::string_view text, int half) {
     const std::string name(text.substr(0, open));
     const std::string_view inside = text.substr(open + 1, text.size() - open - 2);
     std::string argument;
-    if (name != "LOG") {
+    int index = 0;
+    FindFunctionCall(text, index);
+    if (FunctionNames[static_cast<size_t>(index)].Arguments == 1) {
         argument = Simplifier.SimplifySum(inside, WholePart);
     } else {
         const int p = FindParamSeparator(inside);

@@ -30,6 +30,14 @@ TEST(DeriveCli, DerivativesTangentsAndSimplifiedTexts) {
         {{"simplify", "x*2+3*x"}, 0, "5*X\n"},
         {{"simplify", "1 / 2^x", "--decimal-separator", "."}, 0, "0.5*2^(-X+1)\n"},
         {{"simplify", "((x-1)^2)^0.5"}, 0, "((X-1)^2)^0.5\n"},
+        // The hyperbolic functions, the binary logarithm and the power calls.
+        {{"derive", "sinh(x^2)", "--order", "2"}, 0, "Sinh(X^2)*2*X*2*X+Cosh(X^2)*2\n"},
+        {{"derive", "sinh(x^2)", "--order", "2", "--simplify"}, 0, "4*X^2*Sinh(X^2)+2*Cosh(X^2)\n"},
+        {{"derive", "log2(x)", "--simplify"}, 0, "1/(X*Ln(2))\n"},
+        {{"derive", "power(x;x)", "--simplify"}, 0, "X^X*Ln(X)+X^X\n"},
+        {{"derive", "intpower(x;3.5)", "--order", "3"}, 0, "3*2\n"},
+        {{"tangent", "cosh(x)"}, 0, "Cosh(X0)+Sinh(X0)*(X-X0)\n"},
+        {{"simplify", "sinh(x)*sinh(x)/cosh(x)"}, 0, "SINH(X)^2/COSH(X)\n"},
     };
     for (const CliCase& c : cases) {
         CliResult result = RunCli(c.args);
@@ -40,16 +48,17 @@ TEST(DeriveCli, DerivativesTangentsAndSimplifiedTexts) {
 }
 
 TEST(DeriveCli, ErrorsOfTheSimplifierGoToStandardErrorWithStatus2) {
-    CliResult unreadable = RunCli({"simplify", "sinh(x)"});
+    // The character that the formula's filter drops reaches the simplifier.
+    CliResult unreadable = RunCli({"simplify", "x#"});
     EXPECT_EQ(unreadable.Status, 2);
     EXPECT_EQ(unreadable.Out, "");
     EXPECT_EQ(unreadable.Err.rfind(Unreadable, 0), 0u) << unreadable.Err;
-    // A function the differentiator's rules do not know: its derivative is unknown, not 0.
+    // A derivative that cannot be formed: the marker, the reason and a failure status.
     for (const char* command : {"derive", "tangent"}) {
-        CliResult result = RunCli({command, "sinh(x)*x", "--simplify"});
+        CliResult result = RunCli({command, "abs(x)*x", "--simplify"});
         EXPECT_EQ(result.Status, 2) << command;
         EXPECT_EQ(result.Out, "Ошибка\n") << command;
-        EXPECT_NE(result.Err.find("SINH"), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("абсолютную величину"), std::string::npos) << result.Err;
     }
     CliResult power = RunCli({"simplify", "(-2)^0.5"});
     EXPECT_EQ(power.Status, 2);

@@ -238,3 +238,107 @@ TEST(DerivativeProperty, DerivativesMatchCentralDifferencesAndSimplifyingKeepsVa
         ADD_FAILURE() << failure;
     EXPECT_GT(tally.Compared, FormulaCount * 5);
 }
+
+namespace {
+
+// The weights of the central difference for the k-th derivative on the points -m..m (in steps),
+// by Fornberg's recursion: exact for polynomials of degree 2m, so the error falls as a high
+// power of the step.
+std::vector<long double> CentralWeights(int k, int m) {
+    std::vector<long double> nodes;
+    for (int i = -m; i <= m; ++i)
+        nodes.push_back(i);
+    const int n = static_cast<int>(nodes.size());
+    // c[j][d]: weight of node j for the d-th derivative, over the nodes taken so far.
+    std::vector<std::vector<long double>> c(n, std::vector<long double>(k + 1, 0.0L));
+    c[0][0] = 1;
+    long double c1 = 1;
+    for (int i = 1; i < n; ++i) {
+        long double c2 = 1;
+        for (int j = 0; j < i; ++j) {
+            const long double c3 = nodes[i] - nodes[j];
+            c2 *= c3;
+            for (int d = std::min(i, k); d >= 0; --d) {
+                if (j == i - 1)
+                    c[i][d] = c1 / c2 *
+                              ((d > 0 ? d * c[i - 1][d - 1] : 0.0L) - nodes[i - 1] * c[i - 1][d]);
+                c[j][d] = (nodes[i] * c[j][d] - (d > 0 ? d * c[j][d - 1] : 0.0L)) / c3;
+            }
+        }
+        c1 = c2;
+    }
+    std::vector<long double> weights;
+    for (int j = 0; j < n; ++j)
+        weights.push_back(c[j][k]);
+    return weights;
+}
+
+// The k-th derivative of f at x from thirteen points, or nothing where f is undefined on them.
+std::optional<long double> HighOrderDifference(Evaluator& eval, const std::string& f, long double x,
+                                               int k) {
+    constexpr int m = 6;
+    const long double h = 0.02L * std::fmax(1.0L, std::fabs(x));
+    const std::vector<long double> weights = CentralWeights(k, m);
+    long double sum = 0;
+    for (int i = -m; i <= m; ++i) {
+        const auto value = eval.At(f, x + i * h);
+        if (!value) return std::nullopt;
+        sum += weights[static_cast<size_t>(i + m)] * *value;
+    }
+    return sum / std::pow(h, static_cast<long double>(k));
+}
+
+} // namespace
+
+TEST(DerivativeProperty, HyperbolicBinaryLogarithmAndPowerCallsAtOrdersOneToFour) {
+    const char* const formulas[] = {
+        "sinh(x^2)",
+        "cosh(2*x)*x",
+        "log2(x^2+1)",
+        "x*log2(x)",
+        "power(x^2+1;0.5)",
+        "power(x;x)",
+        "power(2;sinh(x))",
+        "intpower(sin(x);3)",
+        "intpower(x;-2.7)",
+        "sinh(x)/cosh(x)",
+        "log2(cosh(x))+intpower(x+1;4)",
+        "sqrt(cosh(x))*power(x;2)",
+        "sinh(cosh(x))",
+        "intpower(x;a)",
+        "intpower(x^2+1;b+2)",
+        "intpower(2+sin(x);-b)",
+    };
+    const long double points[] = {-1.3L, -0.6L, 0.45L, 0.9L, 1.7L};
+    Evaluator eval;
+    Tally tally;
+    for (const char* formula : formulas) {
+        const std::string f = formula;
+        for (bool simplify : {false, true}) {
+            TDerivative derivative;
+            derivative.UseSimplify = simplify;
+            for (int order = 1; order <= 4; ++order) {
+                std::string text;
+                ASSERT_NO_THROW(text = derivative.DeriveOrder(f, order)) << f << " " << order;
+                ASSERT_NE(text, DerivativeErrorMarker)
+                    << f << " " << order << ": " << derivative.LastFailureText();
+                for (long double x : points) {
+                    const auto expected = HighOrderDifference(eval, f, x, order);
+                    const auto actual = eval.At(text, x);
+                    if (!expected) continue;
+                    ++tally.Compared;
+                    if (!actual || !Close(*actual, *expected, 1e-6L))
+                        tally.Failures.push_back(
+                            "order " + std::to_string(order) + (simplify ? " simplified" : "") +
+                            " of " + f + " at " + std::to_string(static_cast<double>(x)) + ": " +
+                            text + " gives " +
+                            (actual ? std::to_string(static_cast<double>(*actual)) : "nothing") +
+                            ", differences " + std::to_string(static_cast<double>(*expected)));
+                }
+            }
+        }
+    }
+    for (const std::string& failure : tally.Failures)
+        ADD_FAILURE() << failure;
+    EXPECT_GT(tally.Compared, 400);
+}

@@ -44,8 +44,15 @@ TEST_F(DerivativeTest, FirstDerivativesAsTheRulesWriteThem) {
         {"x^x", "X*X^(X-1)+X^X*Ln(X)"},
         {"x*sin(x)", "Sin(X)+X*Cos(X)"},
         // A function the rules do not know has an unknown derivative, not 0.
-        {"sinh(x)", "Ошибка"},
-        {"x*log2(x)", "Ошибка"},
+        {"x*f(x)", "Ошибка"},
+        {"sinh(x)", "Cosh(X)"},
+        {"cosh(x)", "Sinh(X)"},
+        {"x*log2(x)", "Log2(X)+X*1/((X)*Ln(2))"},
+        {"power(x;3)", "3*X^2"},
+        {"power(2;x)", "2^X*Ln(2)"},
+        {"power(x+1;x)", "X*(X+1)^(X-1)+(X+1)^X*Ln(X+1)"},
+        {"intpower(x;3.9)", "3*X^2"},
+        {"intpower(sin(x);-2.5)", "(-2)*Sin(X)^(-3)*Cos(X)"},
         {"abs(x)", "Ошибка"},
         {"", ""},
         {"  ", ""},
@@ -184,7 +191,9 @@ TEST_F(DerivativeTest, CleanUpRemovesZeroTermsAndTrailingOnesAndZeros) {
 TEST_F(DerivativeTest, DisplayFormUsesDisplayNamesAndTheUsersSeparator) {
     EXPECT_EQ(TDerivative::ToDisplayForm("(ARCSIN(X)+SQRT(X)+LOG2(X)+ARCCTG(0.5))"),
               "ArcSin(X)+Sqrt(X)+Log2(X)+ArcCtg(0.5)");
-    EXPECT_EQ(TDerivative::ToDisplayForm("COSH(X)*SQR(X)"), "CosH(X)*Sqr(X)");
+    EXPECT_EQ(TDerivative::ToDisplayForm("COSH(X)*SQR(X)"), "Cosh(X)*Sqr(X)");
+    EXPECT_EQ(TDerivative::ToDisplayForm("SINH(X)+INTPOWER(X;2)+POWER(X;LOG2(X))+ARCSIN(X)"),
+              "Sinh(X)+IntPower(X;2)+Power(X;Log2(X))+ArcSin(X)");
     SetDecimalSeparator(',');
     EXPECT_EQ(d.Derive("sqrt(x)"), "(0,5)*(X)^(-0,5)");
     SetDecimalSeparator('.');

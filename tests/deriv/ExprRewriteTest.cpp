@@ -21,12 +21,14 @@ TEST(FindFunctionCall, RecognisesWholeCallsOfTheTableOnly) {
         int index;
     };
     const Case cases[] = {
-        {"SIN(X)", true, 2},         {"CTG(X)", true, 3},     {"TG(X)", true, 4},
-        {"SQRT(X+1)", true, 5},      {"SQR(X)", true, 6},     {"LOG(2;X)", true, 7},
-        {"ARCTG(X)", true, 12},      {"ARCCTG(X)", true, 13}, {"ABS(X)", true, 14},
-        {"SIN(X)*COS(X)", false, 0}, {"SINH(X)", false, 0},   {"SIN(X)+1", false, 0},
-        {"SIN", false, 0},           {"SIN(X", false, 0},     {"SIN()X)", false, 0},
-        {"(SIN(X))", false, 0},      {"LOG2(X)", false, 0},   {"", false, 0},
+        {"SIN(X)", true, 2},         {"CTG(X)", true, 3},      {"TG(X)", true, 4},
+        {"SQRT(X+1)", true, 5},      {"SQR(X)", true, 6},      {"LOG(2;X)", true, 7},
+        {"ARCTG(X)", true, 12},      {"ARCCTG(X)", true, 13},  {"ABS(X)", true, 14},
+        {"SIN(X)*COS(X)", false, 0}, {"SINH(X)", true, 15},    {"SIN(X)+1", false, 0},
+        {"SIN", false, 0},           {"SIN(X", false, 0},      {"SIN()X)", false, 0},
+        {"(SIN(X))", false, 0},      {"LOG2(X)", true, 17},    {"", false, 0},
+        {"COSH(X)", true, 16},       {"POWER(X;2)", true, 18}, {"INTPOWER(X;2)", true, 19},
+        {"F(X)", false, 0},          {"SINHX(X)", false, 0},
     };
     for (const Case& c : cases) {
         int index = 0;
@@ -106,7 +108,7 @@ TEST(ClassifyFactor, TellsTheFourKindsApart) {
 }
 
 TEST(ClassifyFactor, RaisesTheSyntaxMessageWithTheFactor) {
-    for (const char* text : {"2X", "SINH(X)", "", "X+"}) {
+    for (const char* text : {"2X", "F(X)", "", "X+"}) {
         std::string t = text;
         try {
             ClassifyFactor(t);

@@ -95,11 +95,10 @@ TEST(SimplifySum, NumericPowersWithLongValuesStay) {
 
 TEST(SimplifySum, RaisesOnUnreadableFactorsAndPowersWithoutValue) {
     try {
-        SimplifySum("SINH(X)", false);
+        SimplifySum("F(X)", false);
         ADD_FAILURE();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message,
-                  "Синтаксическая ошибка. Невозможно распознать выражение!: \r\nSINH(X)");
+        EXPECT_EQ(e.Message, "Синтаксическая ошибка. Невозможно распознать выражение!: \r\nF(X)");
     }
     EXPECT_THROW(SimplifySum("(-2)^0.5", false), EInvalidOp);
     EXPECT_THROW(SimplifySum("0^(-1)", false), EZeroDivide);
