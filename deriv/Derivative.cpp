@@ -159,6 +159,16 @@ std::string TruncatedExponent(const std::string& exponent) {
     return whole < 0 ? "(" + number + ")" : number;
 }
 
+// The outer derivative `written` times the inner derivative.
+std::string ChainRule(std::string written, const std::string& inner) {
+    if (inner == "0") return "0";
+    if (inner == "1") return written;
+    written.reserve(written.size() + inner.size() + 3);
+    written += '*';
+    AppendBracketIfSum(written, inner);
+    return written;
+}
+
 } // namespace
 
 void TDerivative::Spend(size_t characters) {
@@ -366,13 +376,7 @@ std::string TDerivative::DiffCall(std::string_view text, int index) {
             std::string d = DiffOperator(BracketIfCompound(a), TruncatedExponent(b), '^');
             return d.empty() ? "0" : d;
         }
-        const std::string inner = DiffSum(a);
-        if (inner == "0") return "0";
-        written = "Log2(IntPower(2;" + b + "))*IntPower(" + a + ";" + b + "-1)";
-        if (inner == "1") return written;
-        written += '*';
-        AppendBracketIfSum(written, inner);
-        return written;
+        return ChainRule("Log2(IntPower(2;" + b + "))*IntPower(" + a + ";" + b + "-1)", DiffSum(a));
     }
     case fnAbs:
         throw EAbsoluteValue();
@@ -418,13 +422,7 @@ std::string TDerivative::DiffCall(std::string_view text, int index) {
     default:
         return "0";
     }
-    const std::string inner = DiffSum(Range(u, 2, static_cast<int>(u.size()) - 1));
-    if (inner == "0") return "0";
-    if (inner == "1") return written;
-    written.reserve(written.size() + inner.size() + 3);
-    written += '*';
-    AppendBracketIfSum(written, inner);
-    return written;
+    return ChainRule(std::move(written), DiffSum(Range(u, 2, static_cast<int>(u.size()) - 1)));
 }
 
 void TDerivative::CleanUp(std::string& text) {

@@ -157,6 +157,64 @@ TEST_F(DerivativeTest, HugeInputsFinish) {
     EXPECT_EQ(d.Derive(std::string(size, 'x')), "0");
 }
 
+TEST_F(DerivativeTest, AFailureIsTypedWithItsReasonAndShownAsTheMarker) {
+    const std::string deep(MaxNestingDepth + 1, '(');
+    const std::string product = "x" + [] {
+        std::string factors;
+        for (int i = 0; i < MaxRecursionDepth + 10; ++i)
+            factors += "*x";
+        return factors;
+    }();
+    struct FailureCase {
+        std::string text;
+        int order;
+        TDeriveFailure failure;
+        const char* reasonStart;
+    } const cases[] = {
+        {"abs(x)", 1, dfAbsoluteValue, AbsoluteValueMessage},
+        {"x^2+x*abs(x)", 3, dfAbsoluteValue, AbsoluteValueMessage},
+        {deep + "x" + std::string(MaxNestingDepth + 1, ')'), 1, dfTooDeep, "Формула вложена"},
+        {product, 2, dfTooDeep, "Формула вложена"},
+        {"x*f(x)", 1, dfOther, "Производная функции F не известна программе"},
+        {"(x", 2, dfOther, "Неправильная скобочная структура"},
+    };
+    for (const FailureCase& c : cases) {
+        const TDeriveResult result = d.Differentiate(c.text, c.order);
+        EXPECT_EQ(result.Failure, c.failure) << c.text.substr(0, 20);
+        EXPECT_EQ(result.Reason.rfind(c.reasonStart, 0), 0u) << result.Reason;
+        EXPECT_EQ(result.Text, "");
+        EXPECT_EQ(ShownText(result), "Ошибка");
+        // The interface of texts: the marker, and the same failure kept for the caller.
+        EXPECT_EQ(c.order == 1 ? d.Derive(c.text) : d.DeriveOrder(c.text, c.order), "Ошибка");
+        EXPECT_EQ(d.LastFailure(), c.failure);
+        EXPECT_EQ(d.LastFailureText(), result.Reason);
+        const TDeriveResult internal = d.DifferentiateInternal(c.text);
+        EXPECT_TRUE(internal.Failed());
+        EXPECT_EQ(d.DeriveInternal(c.text), "Ошибка");
+    }
+    d.WorkLimit = 1000;
+    EXPECT_EQ(d.Differentiate("x^x", 6).Failure, dfTooLarge);
+    d.WorkLimit = MaxDeriveWork;
+
+    const TDeriveResult fine = d.Differentiate("x^3", 2);
+    EXPECT_FALSE(fine.Failed());
+    EXPECT_EQ(fine.Text, "3*2*X");
+    EXPECT_EQ(fine.Reason, "");
+    EXPECT_EQ(d.LastFailure(), dfNone);
+    EXPECT_EQ(d.DifferentiateInternal("sin(x)").Text, "Cos(X)");
+    EXPECT_EQ(d.Differentiate("  ").Text, "");
+    EXPECT_FALSE(d.Differentiate("  ").Failed());
+}
+
+TEST_F(DerivativeTest, ATangentLineIsNotBuiltAroundAFailedDerivative) {
+    const TDeriveResult failed = d.TangentLine("x*abs(x)");
+    EXPECT_EQ(failed.Failure, dfAbsoluteValue);
+    EXPECT_EQ(failed.Text, "");
+    EXPECT_EQ(d.TangentLine("x^2").Text, "X0^2+2*X0*(X-X0)");
+    EXPECT_FALSE(d.TangentLine("x^2").Failed());
+    EXPECT_EQ(d.TangentLine("").Text, "");
+}
+
 TEST_F(DerivativeTest, Tangent) {
     EXPECT_EQ(d.TangentText("x^2"), "X0^2+2*X0*(X-X0)");
     EXPECT_EQ(d.TangentText("sin(x)"), "Sin(X0)+Cos(X0)*(X-X0)");
