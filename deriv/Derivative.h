@@ -16,7 +16,8 @@ class TBracketIndex;
 extern const char* const AbsoluteValueMessage;
 
 // Differentiates with respect to VarName. Only the exact identifier X is the variable; every
-// other identifier and every call of a function outside FunctionNames is a constant.
+// other identifier is a constant, and a call of a name outside FunctionNames has no derivative
+// (dfOther).
 // Internal texts are upper case (the rule templates write names in mixed case; each entry
 // raises its input to upper case first). Work, text length and nesting are bounded
 // (DerivLimits.h): a derivative beyond them fails with dfTooLarge or dfTooDeep.
@@ -28,8 +29,8 @@ public:
     std::string SourceFormula; // the prepared text of the selected function
     bool UseSimplify = false;  // simplify every derivative further
     // The work one call may do, all orders and their simplification together, before it fails
-    // with dfTooLarge; MaxDeriveWork unless set
-    // lower (the fuzzer does, since its instrumented build runs many times slower).
+    // with dfTooLarge; MaxDeriveWork unless set lower (the fuzzer does, since its instrumented
+    // build runs many times slower).
     size_t WorkLimit = MaxDeriveWork;
 
     // The derivative of the given order (below 1 counts as 1) in display form, or why there is
