@@ -137,10 +137,6 @@ void AppendBracketIfSum(std::string& text, std::string_view piece) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // The two arguments a and b of a call NAME(a;b), from the call without its name.
 std::pair<std::string, std::string> Arguments(std::string_view call) {
     const std::string inside = Inside(call);
