@@ -40,8 +40,9 @@ uint16_t FindNumLockMask(xcb_connection_t* Connection, xcb_key_symbols_t* Symbol
 
 } // namespace
 
-TGlobalHotKeys::TGlobalHotKeys(QObject& FallbackOwner, QObject* Parent)
+TGlobalHotKeys::TGlobalHotKeys(QObject& FallbackOwner, bool SystemWide, QObject* Parent)
     : QObject(Parent), FallbackOwner(FallbackOwner) {
+    if (!SystemWide) return;
     auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!X11 || !X11->connection()) return;
     Connection = X11->connection();

@@ -18,10 +18,12 @@ public:
     static constexpr uint16_t ModShift = 1;
     static constexpr uint16_t ModControl = 4;
 
-    // Under X11 the keys are grabbed for the whole desktop. Without X11 (Wayland, offscreen)
-    // they become shortcuts of FallbackOwner (a window of the program) that work while any of
-    // the program's windows is active.
-    explicit TGlobalHotKeys(QObject& FallbackOwner, QObject* Parent = nullptr);
+    // With SystemWide under X11 the keys are grabbed for the whole desktop. Otherwise, and
+    // without X11 (Wayland, offscreen), they become shortcuts of FallbackOwner (a window of the
+    // program) that work while any of the program's windows is active, and other programs keep
+    // the keys for themselves.
+    explicit TGlobalHotKeys(QObject& FallbackOwner, bool SystemWide = true,
+                            QObject* Parent = nullptr);
     // Releases the grabs; needs the QGuiApplication still alive.
     ~TGlobalHotKeys() override;
     TGlobalHotKeys(const TGlobalHotKeys&) = delete;

@@ -48,9 +48,9 @@ protected:
         App();
         Main = std::make_unique<QWidget>();
         Other = std::make_unique<QWidget>();
-        Keys = std::make_unique<TGlobalHotKeys>(*Main);
-        if (Keys->SystemWide())
-            GTEST_SKIP() << "an X server is there: the keys are grabbed, not shortcuts";
+        // Kept inside the program: shortcuts, with or without an X server.
+        Keys = std::make_unique<TGlobalHotKeys>(*Main, false);
+        ASSERT_FALSE(Keys->SystemWide());
         AddProgramHotKeys(*Keys);
         Main->show();
         Other->show();
@@ -133,6 +133,31 @@ TEST(X11HotKeysTest, GrabbedKeysArriveWhateverHasTheFocus) {
     QProcess::execute(Xdotool, {"key", "Caps_Lock"});
     ASSERT_TRUE(Arrived);
     EXPECT_EQ(Spy.takeFirst().at(0).toInt(), 7);
+}
+
+// Kept inside the program, the keys are grabbed from nobody: pressed while no window of ours is
+// active they reach whatever has the focus, and the program does nothing.
+TEST(X11HotKeysTest, KeysKeptInsideTheProgramAreNotGrabbed) {
+    App();
+    QWidget Main;
+    if (!TGlobalHotKeys(Main).SystemWide()) GTEST_SKIP() << "no X server";
+    const QString Xdotool = QStandardPaths::findExecutable("xdotool");
+    if (Xdotool.isEmpty()) GTEST_SKIP() << "xdotool is missing";
+    TGlobalHotKeys Keys(Main, false);
+    EXPECT_FALSE(Keys.SystemWide());
+    AddProgramHotKeys(Keys);
+    QSignalSpy Spy(&Keys, &TGlobalHotKeys::Activated);
+    for (const char* Key : {"ctrl+Tab", "ctrl+3", "ctrl+shift+3"})
+        ASSERT_EQ(QProcess::execute(Xdotool, {"key", Key}), 0);
+    QTest::qWait(300);
+    EXPECT_EQ(Spy.count(), 0);
+    // Made system-wide again, the same keys are grabbed at once.
+    TGlobalHotKeys Grabbing(Main);
+    AddProgramHotKeys(Grabbing);
+    QSignalSpy GrabSpy(&Grabbing, &TGlobalHotKeys::Activated);
+    ASSERT_EQ(QProcess::execute(Xdotool, {"key", "ctrl+Tab"}), 0);
+    ASSERT_TRUE(GrabSpy.count() > 0 || GrabSpy.wait(2000));
+    EXPECT_EQ(GrabSpy.takeFirst().at(0).toInt(), 20);
 }
 
 // A held key repeats on the server; the program acts once per press.

@@ -1,0 +1,180 @@
+#include "expr/FormulaAdvice.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The empty rest that the engine quotes when an operand is missing at the end of the text.
+constexpr std::string_view EmptyRestEnding = ":\r\n'";
+constexpr std::string_view TwoArgumentsMessageStart = "Ощибка в записи функции содержащей два";
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The first Cyrillic letter of Text (U+0400 … U+04FF, two bytes in UTF-8), as its bytes.
+std::optional<std::string> FirstCyrillicLetter(std::string_view Text) {
+    for (size_t i = 0; i + 1 < Text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(Text[i]);
+        if (lead == 0xD0 || lead == 0xD1 || lead == 0xD2 || lead == 0xD3)
+            return std::string(Text.substr(i, 2));
+    }
+    return std::nullopt;
+}
+
+// The Latin letter a Cyrillic one is mistaken for, when it looks like one.
+std::string_view LatinTwin(std::string_view Cyrillic) {
+    static const std::pair<std::string_view, std::string_view> Twins[] = {
+        {"а", "a"}, {"А", "A"}, {"в", "B"}, {"В", "B"}, {"е", "e"}, {"Е", "E"},
+        {"к", "k"}, {"К", "K"}, {"м", "M"}, {"М", "M"}, {"н", "H"}, {"Н", "H"},
+        {"о", "o"}, {"О", "O"}, {"р", "p"}, {"Р", "P"}, {"с", "c"}, {"С", "C"},
+        {"т", "T"}, {"Т", "T"}, {"у", "y"}, {"У", "Y"}, {"х", "x"}, {"Х", "X"}};
+    for (const auto& [cyrillic, latin] : Twins)
+        if (cyrillic == Cyrillic) return latin;
+    return {};
+}
+
+std::string CyrillicAdvice(std::string_view Letter) {
+    const std::string_view twin = LatinTwin(Letter);
+    std::string text = "В формуле русская буква «" + std::string(Letter) + "»: ";
+    if (twin.empty()) return text + "формулы пишутся латинскими буквами.";
+    return text + "наберите латинскую «" + std::string(twin) + "» (формулы пишутся латиницей).";
+}
+
+// The identifiers of Text that stand before "(", in lower case.
+std::vector<std::string> CalledNames(std::string_view Text) {
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (i < Text.size()) {
+        if (!IsLetter(Text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < Text.size() && (IsLetter(Text[end]) || IsDigit(Text[end])))
+            ++end;
+        size_t next = end;
+        while (next < Text.size() && Text[next] == ' ')
+            ++next;
+        if (next < Text.size() && Text[next] == '(') {
+            std::string name(Text.substr(i, end - i));
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names.push_back(std::move(name));
+        }
+        i = end;
+    }
+    return names;
+}
+
+std::string ForeignNameAdvice(std::string_view Typed, std::string_view EngineMessage) {
+    struct Rename {
+        std::string_view Foreign;
+        std::string_view Ours;
+    };
+    static const Rename Renames[] = {
+        {"tan", "tg"},       {"cot", "ctg"},     {"atan", "arctg"},
+        {"arctan", "arctg"}, {"acot", "arcctg"}, {"arccot", "arcctg"},
+        {"asin", "arcsin"},  {"acos", "arccos"}, {"tanh", "sinh/cosh"}};
+    for (const std::string& name : CalledNames(Typed)) {
+        for (const Rename& rename : Renames)
+            if (name == rename.Foreign)
+                return "Функция " + name + " здесь называется " + std::string(rename.Ours) + ".";
+        if (name == "exp") return "Экспонента записывается как e^x: exp(x) здесь пишется e^(x).";
+        if (name == "log" && EngineMessage.starts_with(TwoArgumentsMessageStart))
+            return "Натуральный логарифм здесь ln(x), десятичный lg(x); log(a; x) — логарифм x по "
+                   "основанию a.";
+    }
+    return {};
+}
+
+// The place where a product lacks its "*": a digit directly before a letter or "(" (not an
+// exponent as in 2e5), or ")" directly before a letter, a digit or "(".
+std::optional<size_t> MissingMultiplication(std::string_view Text) {
+    for (size_t i = 0; i + 1 < Text.size(); ++i) {
+        const char c = Text[i];
+        const char next = Text[i + 1];
+        if (IsDigit(c)) {
+            const bool inName = [&] {
+                size_t j = i;
+                while (j > 0 && (IsDigit(Text[j - 1]) || Text[j - 1] == '.'))
+                    --j;
+                return j > 0 && IsLetter(Text[j - 1]);
+            }();
+            if (inName) continue;
+            if (next == 'e' || next == 'E') {
+                const size_t k = i + 2 < Text.size() && (Text[i + 2] == '+' || Text[i + 2] == '-')
+                                     ? i + 3
+                                     : i + 2;
+                if (k < Text.size() && IsDigit(Text[k])) continue;
+            }
+            if (IsLetter(next) || next == '(') return i;
+        } else if (c == ')' && (IsLetter(next) || IsDigit(next) || next == '(')) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// The bracket pair's other end: from an opening bracket forwards, from a closing one backwards;
+// the text's end or start when it has none.
+size_t MatchingBracket(std::string_view Text, size_t Position) {
+    const bool forward = Text[Position] == '(';
+    int depth = 0;
+    for (size_t i = Position;; forward ? ++i : --i) {
+        if (Text[i] == '(') depth += forward ? 1 : -1;
+        if (Text[i] == ')') depth += forward ? -1 : 1;
+        if (depth == 0) return i;
+        if (forward ? i + 1 == Text.size() : i == 0) return i;
+    }
+}
+
+// The factors on both sides of the gap after Position, with "*" put in: «3*cos(x)», а не
+// «3cos(x)».
+std::string WithMultiplication(std::string_view Text, size_t Position) {
+    size_t begin = Position;
+    if (Text[Position] == ')') {
+        begin = MatchingBracket(Text, Position);
+        while (begin > 0 && (IsLetter(Text[begin - 1]) || IsDigit(Text[begin - 1])))
+            --begin;
+    } else {
+        while (begin > 0 && (IsDigit(Text[begin - 1]) || Text[begin - 1] == '.'))
+            --begin;
+    }
+    size_t end = Position + 1;
+    while (end < Text.size() && (IsLetter(Text[end]) || IsDigit(Text[end])))
+        ++end;
+    if (end < Text.size() && Text[end] == '(') end = MatchingBracket(Text, end) + 1;
+    const std::string before(Text.substr(begin, Position + 1 - begin));
+    const std::string after(Text.substr(Position + 1, end - Position - 1));
+    return before + "*" + after + "», а не «" + before + after;
+}
+
+} // namespace
+
+std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage) {
+    if (auto letter = FirstCyrillicLetter(Typed)) return CyrillicAdvice(*letter);
+    if (Typed.find("**") != std::string_view::npos)
+        return "Степень записывается знаком ^: x^2, а не x**2.";
+    if (std::string advice = ForeignNameAdvice(Typed, EngineMessage); !advice.empty())
+        return advice;
+    if (auto position = MissingMultiplication(Typed))
+        return "Умножение пишется явно: «" + WithMultiplication(Typed, *position) + "».";
+    if (EngineMessage.ends_with(EmptyRestEnding))
+        return "Формула обрывается раньше времени: после последнего знака не хватает операнда.";
+    return {};
+}
+
+std::string ExplainedBuildError(std::string_view Typed, std::string_view EngineMessage) {
+    std::string text(EngineMessage);
+    const std::string advice = FormulaAdvice(Typed, EngineMessage);
+    if (!advice.empty()) text += "\n" + advice;
+    return text;
+}

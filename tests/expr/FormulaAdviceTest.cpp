@@ -1,0 +1,70 @@
+#include "expr/FormulaAdvice.h"
+#include "expr/TreeParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The engine's message for a typed formula, as the program meets it: cleaned, then built.
+std::string BuildMessage(const std::string& Typed) {
+    TTreeParser parser;
+    try {
+        parser.SetText(CleanText(Typed));
+    } catch (const Exception& error) {
+        return error.Message;
+    }
+    return {};
+}
+
+struct AdviceCase {
+    const char* Typed;
+    const char* Expected; // a part of the advice; empty: no advice
+};
+
+class FormulaAdviceTable : public ::testing::TestWithParam<AdviceCase> {};
+
+TEST_P(FormulaAdviceTable, NamesTheCureOfAFormulaThatDoesNotBuild) {
+    const AdviceCase& c = GetParam();
+    const std::string message = BuildMessage(c.Typed);
+    ASSERT_FALSE(message.empty()) << c.Typed << " builds";
+    const std::string advice = FormulaAdvice(c.Typed, message);
+    if (std::string(c.Expected).empty())
+        EXPECT_EQ(advice, "") << c.Typed;
+    else
+        EXPECT_NE(advice.find(c.Expected), std::string::npos) << c.Typed << " → " << advice;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slips, FormulaAdviceTable,
+    ::testing::Values(
+        // A Cyrillic letter vanishes from the cleaned text, so the formula loses a part.
+        AdviceCase{"sin(х)", "«х»: наберите латинскую «x»"},
+        AdviceCase{"а*x+", "«а»: наберите латинскую «a»"},
+        AdviceCase{"x+ж", "«ж»: формулы пишутся латинскими буквами"},
+        AdviceCase{"x**2", "x^2, а не x**2"}, AdviceCase{"tan(x)", "tan здесь называется tg"},
+        AdviceCase{"cot(x)", "ctg"}, AdviceCase{"atan(x)", "atan здесь называется arctg"},
+        AdviceCase{"ARCTAN(x)", "arctan здесь называется arctg"}, AdviceCase{"exp(x)", "e^(x)"},
+        AdviceCase{"log(x)", "ln(x), десятичный lg(x)"},
+        AdviceCase{"3cos(x)", "«3*cos(x)», а не «3cos(x)»"}, AdviceCase{"2x+1", "«2*x», а не «2x»"},
+        AdviceCase{"(x+1)(x-1)", "«(x+1)*(x-1)», а не «(x+1)(x-1)»"},
+        AdviceCase{"sin(x)cos(x)", "«sin(x)*cos(x)»"}, AdviceCase{"2*", "обрывается"},
+        AdviceCase{"x^2^", "обрывается"}, AdviceCase{"sin(x)+", "обрывается"},
+        // Nothing recognised: the engine's message stands alone.
+        AdviceCase{"sin(x", ""}, AdviceCase{"x$y", ""}));
+
+TEST(FormulaAdvice, NoMultiplicationAdviceForExponentsAndNamesWithDigits) {
+    // Both build; the advice must not invent a missing "*" inside them either.
+    for (const char* typed : {"2e5*x+", "log2(x)+", "1.5E-3+"})
+        EXPECT_EQ(FormulaAdvice(typed, BuildMessage(typed)).find("Умножение"), std::string::npos)
+            << typed;
+}
+
+TEST(FormulaAdvice, ExplainedErrorKeepsTheEngineMessageWordForWord) {
+    const std::string message = BuildMessage("x**2");
+    const std::string explained = ExplainedBuildError("x**2", message);
+    EXPECT_EQ(explained.substr(0, message.size()), message);
+    EXPECT_EQ(explained[message.size()], '\n');
+    EXPECT_EQ(ExplainedBuildError("sin(x", BuildMessage("sin(x")), BuildMessage("sin(x"));
+}
+
+} // namespace
