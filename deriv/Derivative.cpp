@@ -455,6 +455,9 @@ TDeriveResult TDerivative::Fail(TDeriveFailure failure, std::string reason) {
     case dfOther:
         if (reason.empty()) reason = "Производная не может быть образована";
         break;
+    case dfNotBuilt:
+        if (reason.empty()) reason = "Формула не строится";
+        break;
     }
     Failure = failure;
     FailureText = reason;

@@ -14,12 +14,13 @@ enum TDeriveFailure : int {
     dfTooDeep = 3,       // the bracket nesting or the recursion of the rules outgrew its limit
     dfOutOfMemory = 4,   // an allocation failed
     dfOther = 5,         // another error of the rules (the reason says which)
+    dfNotBuilt = 6,      // the formula itself does not build (the reason is the engine's message)
 };
 
 struct TDeriveResult {
     std::string Text; // the derivative; "" for an empty formula or a failure
     TDeriveFailure Failure = dfNone;
-    std::string Reason; // a Russian sentence; "" for dfNone
+    std::string Reason = {}; // a Russian sentence; "" for dfNone
 
     bool Failed() const { return Failure != dfNone; }
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 TDeriveResult ComputeDerivative(TDerivative& Derivative, const TDerivativeRequest& Request) {
+    if (!Request.BuildError.empty()) return {"", dfNotBuilt, Request.BuildError};
     Derivative.UseSimplify = Request.Simplify;
     Derivative.SourceFormula = Request.Formula;
     return Derivative.Differentiate(Request.Formula, Request.Order);

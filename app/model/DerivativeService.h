@@ -21,6 +21,10 @@ struct TDerivativeRequest {
     std::string Formula;
     int Order = 1;
     bool Simplify = false;
+    // Why the formula does not build with the program's names, found by the caller (the worker
+    // knows no parameters); when set, nothing is derived and the result is a dfNotBuilt failure
+    // with this reason.
+    std::string BuildError = {};
 };
 
 // The derivative as the window shows it (display form, or the error marker "Ошибка" when it

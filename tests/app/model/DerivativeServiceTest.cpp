@@ -189,6 +189,17 @@ TEST(DerivativeServiceCompute, AFailureKeepsItsKindAndReason) {
     }
 }
 
+TEST(DerivativeServiceCompute, AFormulaThatDoesNotBuildGivesNoDerivative) {
+    // "x**2" cleans to a text the differentiator would happily derive as 0.
+    TDerivative derivative;
+    TDerivativeRequest request{"x**2", 1, false};
+    request.BuildError = "Синтаксическая ошибка";
+    const TDeriveResult result = ComputeDerivative(derivative, request);
+    EXPECT_EQ(result.Failure, dfNotBuilt);
+    EXPECT_EQ(result.Reason, "Синтаксическая ошибка");
+    EXPECT_EQ(ShownText(result), "Ошибка");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DerivativeServiceCompute,
     testing::Values(TDeriveCase{"x^3", 1, false, "3*X^2"}, TDeriveCase{"x^3", 0, false, "3*X^2"},
