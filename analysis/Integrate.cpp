@@ -112,6 +112,74 @@ bool DivergesAt(TCounted& F, long double E, int Side, long double Width) {
            std::log(size[1] / size[2]) / step <= DivergentGrowth;
 }
 
+// The integral of F over the last stretch before a singular end E other than 0, where long
+// double cannot place the quadrature's nodes finely enough (its numbers near E are ulp(E) apart):
+// F is taken as s^p (C0 + C1 s + C2 s^2) in the distance s from E, p a fraction with a small
+// denominator read from F's growth close to E, the C fitted at three distances and checked at
+// a fourth. None where F does not grow towards E like that: the quadrature alone then serves.
+struct TEndPart {
+    long double Cut;   // where the stretch begins, at the distance it covers from E
+    long double Value; // the integral over it
+    long double Error;
+};
+std::optional<TEndPart> SingularEnd(TCounted& F, long double E, int Side, long double Width) {
+    if (E == 0) return std::nullopt; // near 0 the numbers resolve any distance
+    const long double reach = std::min(std::fabs(E) * 0x1p-16L, Width / 8);
+    // F at about the distance S from E; Distance gets the true one.
+    const auto at = [&](long double S, long double& Distance) -> std::optional<long double> {
+        const long double x = E + Side * S;
+        Distance = std::fabs(x - E);
+        if (Distance == 0) return std::nullopt;
+        return F(x);
+    };
+    long double d1 = 0, d2 = 0;
+    const std::optional<long double> f1 = at(reach * 0x1p-10L, d1), f2 = at(reach * 0x1p-14L, d2);
+    if (!f1 || !f2 || *f1 == 0 || (*f1 > 0) != (*f2 > 0) || std::fabs(*f2) <= std::fabs(*f1))
+        return std::nullopt;
+    const long double measured = std::log(*f2 / *f1) / std::log(d2 / d1);
+    long double power = 0, spread = 0; // spread: how uncertain the power is
+    for (int q = 2; q <= 12 && power == 0; ++q)
+        for (int p = 1; p < q; ++p)
+            if (std::fabs(measured + static_cast<long double>(p) / q) < 1e-6L) {
+                power = -static_cast<long double>(p) / q;
+                break;
+            }
+    if (power == 0) {
+        // Another power: taken as measured where a second measurement agrees.
+        long double d3 = 0, d4 = 0;
+        const std::optional<long double> f3 = at(reach * 0x1p-12L, d3),
+                                         f4 = at(reach * 0x1p-16L, d4);
+        if (!f3 || !f4 || (*f3 > 0) != (*f1 > 0) || (*f4 > 0) != (*f1 > 0)) return std::nullopt;
+        const long double again = std::log(*f4 / *f3) / std::log(d4 / d3);
+        spread = std::fabs(again - measured);
+        power = (measured + again) / 2;
+        if (!(spread <= 1e-9L) || !(power < -0.05L) || !(power > DivergentGrowth))
+            return std::nullopt;
+    }
+    long double s[4], g[4];
+    for (int k = 0; k < 4; ++k) {
+        const std::optional<long double> v = at(std::ldexp(reach, -k), s[k]);
+        if (!v) return std::nullopt;
+        g[k] = *v * std::pow(s[k], -power);
+    }
+    // The parabola through the first three, by divided differences, checked at the fourth.
+    const long double d01 = (g[1] - g[0]) / (s[1] - s[0]);
+    const long double d12 = (g[2] - g[1]) / (s[2] - s[1]);
+    const long double d012 = (d12 - d01) / (s[2] - s[0]);
+    const long double predicted = g[0] + d01 * (s[3] - s[0]) + d012 * (s[3] - s[0]) * (s[3] - s[1]);
+    const long double misfit = std::fabs(predicted - g[3]) / std::fabs(g[3]);
+    if (!(misfit <= 1e-12L)) return std::nullopt;
+    const long double c[3] = {g[0] - d01 * s[0] + d012 * s[0] * s[1], d01 - d012 * (s[0] + s[1]),
+                              d012};
+    long double value = 0;
+    for (int k = 0; k < 3; ++k)
+        value += c[k] * std::pow(s[0], power + k + 1) / (power + k + 1);
+    // The value's sensitivity to the power is |ln s0| + 1 / (power + 1), relative.
+    const long double sensitivity = std::fabs(std::log(s[0])) + 1 / (power + 1);
+    return TEndPart{E + Side * s[0], value,
+                    std::fabs(value) * (2 * misfit + 4 * spread * sensitivity + 4 * Eps)};
+}
+
 // Neumaier's compensated sum.
 struct TSum {
     long double Sum = 0, Carry = 0;
@@ -232,7 +300,10 @@ void TanhSinh(TCounted& F, TPiece& P) {
                                               : flat;
                     sum.Add(g);
                     sumAbs += std::fabs(g);
-                    tail += std::fabs(g - flat) + 4 * Eps * std::fabs(g);
+                    // Where F still grows towards the end, the model may be far off.
+                    const bool growing = power < -0.05L;
+                    tail += std::fabs(g - flat) + (growing ? 8 * std::fabs(flat) : 0) +
+                            4 * Eps * std::fabs(g);
                     break;
                 }
                 const long double f = sample(x, hw * nodes[i].Weight, level);
@@ -384,6 +455,22 @@ TIntegral Integrate(const TRealFunction& F, long double A, long double B,
             p.A = ends[k];
             p.B = ends[k + 1];
             p.Origin = static_cast<int>(k);
+            const long double width = p.B - p.A;
+            // The stretches next to singular ends are integrated apart, by their model.
+            for (const auto& [e, side] : {std::pair{p.A, 1}, std::pair{p.B, -1}}) {
+                const std::optional<TEndPart> end = SingularEnd(f, e, side, width);
+                if (!end) continue;
+                TPiece stretch;
+                stretch.A = side > 0 ? e : end->Cut;
+                stretch.B = side > 0 ? end->Cut : e;
+                stretch.Origin = p.Origin;
+                stretch.Value = end->Value;
+                stretch.Error = end->Error;
+                stretch.L1 = std::fabs(end->Value);
+                stretch.Final = true;
+                pieces.push_back(stretch);
+                (side > 0 ? p.A : p.B) = end->Cut;
+            }
             TanhSinh(f, p);
             pieces.push_back(p);
         }

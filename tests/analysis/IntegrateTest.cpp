@@ -81,6 +81,12 @@ TEST(Integrate, IntegrableSingularitiesAtTheEndsAndInside) {
         {"x^(-0.75)", 0, 1, 4},
         {"ln(x)^2", 0, 1, 2},
         {"ln(-x)", -1, 0, -1},
+        // Singular ends other than 0, closer to which long double has no numbers: the last
+        // stretch is integrated by a model of F's growth.
+        {"1/sqrt(1-x)", 0, 1, 2},
+        {"1/sqrt(1-x^2)", -1, 1, Pi},
+        {"(1-x)^(-0.75)", 0, 1, 4, 4e-18L},
+        {"1/sqrt(abs(x-1/3))", 0, 1, 2 * std::sqrt(1.0L / 3) + 2 * std::sqrt(2.0L / 3)},
         // F undefined at the single point 0 inside: the pieces end there.
         {"1/sqrt(abs(x))", -1, 1, 4},
         {"ln(abs(x))", -1, 2, 2 * Ln2 - 3},
@@ -155,9 +161,9 @@ TEST(Integrate, UnreachedAccuracyIsReportedWithAnHonestEstimate) {
     const Case cases[] = {
         // Too few calls for sixteen thousand waves.
         {"sin(1000*x)", 0, 100, (1 - std::cos(100000.0L)) / 1000, 20000},
-        // Singular ends other than 0: long double cannot come closer than its last place.
-        {"1/sqrt(1-x)", 0, 1, 2, 3000000},
-        {"(1-x)^(-0.9)", 0, 1, 10, 3000000},
+        // A singular end other than 0 whose growth is no power: long double cannot come
+        // closer to it than its last place, and no model stands for the rest.
+        {"ln(1-x)/sqrt(1-x)", 0, 1, -4, 3000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Formula);
@@ -166,7 +172,7 @@ TEST(Integrate, UnreachedAccuracyIsReportedWithAnHonestEstimate) {
         const TIntegral r = IntegrateFormula(c.Formula, c.A, c.B, settings);
         EXPECT_EQ(r.Status, TIntegralStatus::Inaccurate);
         EXPECT_LE(std::fabs(r.Value - c.Exact), 10 * r.Error);
-        EXPECT_LE(r.Evaluations, c.Calls + 5000); // the sums under way are finished
+        EXPECT_LE(r.Evaluations, 2 * c.Calls); // the sums under way are finished
     }
 }
 

@@ -86,6 +86,12 @@ TABLE = [
     (SINGULAR_END, "1/sqrt(1-x)", lambda x: 1/mp.sqrt(1 - x), "0", "1", {}, []),
     (SINGULAR_END, "1/sqrt(1-x^2)", lambda x: 1/mp.sqrt(1 - x**2), "-1", "1", {}, []),
     (SINGULAR_END, "ln(1-x)", lambda x: mp.log(1 - x), "0", "1", {}, []),
+    (SINGULAR_END, "(1-x)^(-0.75)", lambda x: (1 - x)**mp.mpf("-0.75"), "0", "1", {},
+     "(1-x)^-0.75"),
+    (SINGULAR_END, "(1-x)^(-0.9)", lambda x: (1 - x)**mp.mpf("-0.9"), "0", "1", {},
+     "(1-x)^-0.9"),
+    (SINGULAR_END, "e^x/(2-x)^(1/3)", lambda x: mp.exp(x)/mp.cbrt(2 - x), "0", "2", {}, []),
+    (SINGULAR_END, "sqrt(x)/sqrt(3-x)", lambda x: mp.sqrt(x/(3 - x)), "0", "3", {}, []),
     (SINGULAR_INSIDE, "1/sqrt(abs(x))", lambda x: 1/mp.sqrt(abs(x)), "-1", "1", {}, [0]),
     (SINGULAR_INSIDE, "ln(abs(x))", lambda x: mp.log(abs(x)), "-1", "2", {}, [0]),
     (SINGULAR_INSIDE, "abs(x)^(-1/3)", lambda x: abs(x)**(-mp.mpf(1)/3), "-2", "1", {}, [0]),
@@ -124,6 +130,10 @@ def closed_form(kind, a, b):
     strong for mpmath's own rule at 40 digits."""
     if kind == "x^-0.75":
         F = lambda x: 4*x**mp.mpf("0.25")
+        return F(b) - F(a)
+    if kind.startswith("(1-x)^"):
+        p = mp.mpf(kind[6:])
+        F = lambda x: -(1 - x)**(p + 1)/(p + 1)
         return F(b) - F(a)
     if kind == "sin1000":
         return (mp.cos(1000*a) - mp.cos(1000*b))/1000
