@@ -98,7 +98,8 @@ long double PeakOf(TCounted& F, long double Lo, long double Hi) {
 // points inside the piece of width Width on side Side (+1: right of E) at distances far enough
 // from E for F's rounding not to matter.
 bool DivergesAt(TCounted& F, long double E, int Side, long double Width) {
-    const long double d = std::max(std::fabs(E) * 0x1p-44L, std::max(Width * 0x1p-400L, LDBL_MIN));
+    const long double d = E != 0 ? std::max(std::fabs(E) * 0x1p-44L, LDBL_TRUE_MIN)
+                                 : std::max(Width * 0x1p-400L, LDBL_MIN);
     if (d * 0x1p16L >= Width / 2) return false;
     long double size[3];
     for (int k = 0; k < 3; ++k) {
@@ -480,13 +481,26 @@ TIntegral Integrate(const TRealFunction& F, long double A, long double B,
                 error += p.Error;
                 l1 += p.L1;
             }
-            if (error <= 16 * Eps * l1 || f.Spent()) break;
+            if (error <= 16 * Eps * l1) break;
+            if (f.Spent()) {
+                // The sums of the pieces still halved may miss whole waves that no two steps
+                // saw: their error is taken as large as their integral of |F|.
+                for (TPiece& p : pieces)
+                    if (!p.Final) p.Error = std::max(p.Error, p.L1);
+                break;
+            }
             const auto worst = std::max_element(
                 pieces.begin(), pieces.end(), [](const TPiece& p, const TPiece& q) {
                     return (p.Final ? 0 : p.Error) < (q.Final ? 0 : q.Error);
                 });
             if (worst->Final) break;
-            const long double mid = worst->A + (worst->B - worst->A) / 2;
+            // A piece spanning many orders of magnitude on one side of 0 (from 1e-300 to 1,
+            // say) is halved in the logarithm.
+            long double mid = worst->A + (worst->B - worst->A) / 2;
+            if (worst->A > 0 && worst->B > 0x1p20L * worst->A)
+                mid = std::sqrt(worst->A) * std::sqrt(worst->B);
+            else if (worst->B < 0 && worst->A < 0x1p20L * worst->B)
+                mid = -std::sqrt(-worst->A) * std::sqrt(-worst->B);
             if (mid <= worst->A || mid >= worst->B) {
                 worst->Final = true;
                 continue;

@@ -54,6 +54,8 @@ TEST(Integrate, SmoothIntegralsToTheLastDigits) {
         {"1/(1+1e4*x^2)", -1, 1, 0.02L * std::atan(100.0L)},
         {"e^(-x^2)", -100, 100, std::sqrt(Pi)},
         {"1/x", 1, 2, Ln2},
+        // Many orders of magnitude: not divergent, though close to 0.
+        {"1/x", 1e-300L, 1, 300 * std::log(10.0L), 4e-18L},
         // A kink inside a piece: halving the pieces whose sums disagree closes in on it.
         {"abs(x-1/3)", -1, 1, 8.0L / 9 + 2.0L / 9},
         // Odd functions: zero to the rounding of the values.

@@ -57,6 +57,7 @@ TABLE = [
     (SMOOTH, "1/(1+x^2)", lambda x: 1/(1 + x**2), "-100", "100", {}, []),
     (SMOOTH, "x/(x^2+4)", lambda x: x/(x**2 + 4), "-3", "7", {}, []),
     (SMOOTH, "1/x", lambda x: 1/x, "1", "10", {}, []),
+    (SMOOTH, "1/x", lambda x: 1/x, "1e-30", "1", {}, "log"),
     (SMOOTH, "(x^2+1)/(x^3+2)", lambda x: (x**2 + 1)/(x**3 + 2), "0", "4", {}, []),
     (SMOOTH, "ln(x)", mp.log, "1", "5", {}, []),
     (SMOOTH, "sqrt(x)", mp.sqrt, "1", "9", {}, []),
@@ -128,6 +129,8 @@ def long_double(text):
 def closed_form(kind, a, b):
     """Integrals whose reference is a formula: fast oscillation, and a power singularity too
     strong for mpmath's own rule at 40 digits."""
+    if kind == "log":
+        return mp.log(b) - mp.log(a)
     if kind == "x^-0.75":
         F = lambda x: 4*x**mp.mpf("0.25")
         return F(b) - F(a)
