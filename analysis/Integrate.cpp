@@ -115,9 +115,10 @@ bool DivergesAt(TCounted& F, long double E, int Side, long double Width) {
 
 // The integral of F over the last stretch before a singular end E other than 0, where long
 // double cannot place the quadrature's nodes finely enough (its numbers near E are ulp(E) apart):
-// F is taken as s^p (C0 + C1 s + C2 s^2) in the distance s from E, p a fraction with a small
-// denominator read from F's growth close to E, the C fitted at three distances and checked at
-// a fourth. None where F does not grow towards E like that: the quadrature alone then serves.
+// F is taken as s^p (C0 + C1 s + C2 s^2) in the distance s from E, with -1 < p < 0 read from
+// F's growth close to E (a fraction with a denominator up to 12 where it is one, else as
+// measured twice alike), the C fitted at three distances and checked at a fourth. None where F
+// does not grow towards E like that: the quadrature alone then serves.
 struct TEndPart {
     long double Cut;   // where the stretch begins, at the distance it covers from E
     long double Value; // the integral over it

@@ -49,8 +49,12 @@ struct TIntegrateSettings {
 // A). F may be undefined at single points (a removable gap, an integrable singularity), but not
 // on a stretch. An end of a piece where |F| grows like |x - e|^p with p <= -0.99 is counted as
 // divergent (1/x, 1/x^2, 1/(x*ln(x)) at 0); slower growth (1/sqrt(x), ln(x)) is integrated.
-// Where F is evaluated closer to a singular end than a few units of long double's last place
-// cannot resolve (an end other than 0), the part beyond them is left out: about 2*sqrt(ulp)
-// for 1/sqrt(e - x).
+// Long double has no numbers closer to a singular end e other than 0 than ulp(e): the last
+// stretch before such an end is integrated by a model of F as a power of the distance times a
+// parabola, fitted where the numbers resolve it (1/sqrt(1-x^2) at 1); where F grows otherwise
+// (ln(1-x)/sqrt(1-x)), the part closer than the numbers reach is estimated, about sqrt(ulp(e))
+// for a square root, and the result is Inaccurate.
+// A stretch out of F's domain narrower than a scan cell and missed by every node, and waves
+// finer than the scan between two of its points that cancel in every sum, go unnoticed.
 TIntegral Integrate(const TRealFunction& F, long double A, long double B,
                     const TIntegrateSettings& Settings = {});
