@@ -59,6 +59,38 @@ bool SinglePointGap(TCounted& F, long double X, long double Lo, long double Hi, 
     return true;
 }
 
+// True when F, undefined on a stretch around X in [Lo, Hi], is so only because its values
+// overflow long double there: where the nearest defined values begin, |F| is beyond the square
+// root of the largest number (e^(1/x) near 0). The integral then diverges rather than being
+// undefined.
+bool Overflows(TCounted& F, long double X, long double Lo, long double Hi) {
+    for (int side = -1; side <= 1; side += 2) {
+        // The nearest defined point on this side, by doubling steps, then the border by halving.
+        long double step = std::max(std::fabs(X) * 0x1p-40L, (Hi - Lo) * 0x1p-60L), out = X;
+        std::optional<long double> found;
+        long double at = X;
+        for (int k = 0; k < 80 && !found; ++k, step *= 2) {
+            at = std::clamp(X + side * step, Lo, Hi);
+            found = F(at);
+            if (!found) out = at;
+            if (at == Lo || at == Hi) break;
+        }
+        if (!found) continue;
+        for (int k = 0; k < 100; ++k) {
+            const long double mid = out + (at - out) / 2;
+            if (mid == out || mid == at) break;
+            if (const std::optional<long double> v = F(mid)) {
+                at = mid;
+                found = v;
+            } else {
+                out = mid;
+            }
+        }
+        if (std::fabs(*found) > 1e2400L) return true;
+    }
+    return false;
+}
+
 // The point of [Lo, Hi] near which |F| is largest, F's undefined points counting as infinitely
 // large: golden-section search down to neighbouring numbers. A point that lands within a tiny
 // fraction of the bracket from 0 is taken to be 0 when |F| is no smaller there.
@@ -393,7 +425,8 @@ TIntegral Integrate(const TRealFunction& F, long double A, long double B,
         if (v[i]) continue;
         long double mean = 0;
         if (!SinglePointGap(f, x[i], lo, hi, mean)) {
-            result.Status = TIntegralStatus::Undefined;
+            result.Status = Overflows(f, x[i], lo, hi) ? TIntegralStatus::Divergent
+                                                       : TIntegralStatus::Undefined;
             result.Where = x[i];
             return finish(result);
         }
@@ -514,7 +547,8 @@ TIntegral Integrate(const TRealFunction& F, long double A, long double B,
             pieces.push_back(right);
         }
     } catch (const TUndefinedStretch& gap) {
-        result.Status = TIntegralStatus::Undefined;
+        result.Status =
+            Overflows(f, gap.X, lo, hi) ? TIntegralStatus::Divergent : TIntegralStatus::Undefined;
         result.Where = gap.X;
         return finish(result);
     }

@@ -48,7 +48,8 @@ struct TIntegrateSettings {
 // The integral of F from A to B (finite numbers with a finite difference; otherwise Undefined at
 // A). F may be undefined at single points (a removable gap, an integrable singularity), but not
 // on a stretch. An end of a piece where |F| grows like |x - e|^p with p <= -0.99 is counted as
-// divergent (1/x, 1/x^2, 1/(x*ln(x)) at 0); slower growth (1/sqrt(x), ln(x)) is integrated.
+// divergent (1/x, 1/x^2, 1/(x*ln(x)) at 0), and so is a stretch where F's values overflow
+// (e^(1/x) near 0); slower growth (1/sqrt(x), ln(x)) is integrated.
 // Long double has no numbers closer to a singular end e other than 0 than ulp(e): the last
 // stretch before such an end is integrated by a model of F as a power of the distance times a
 // parabola, fitted where the numbers resolve it (1/sqrt(1-x^2) at 1); where F grows otherwise

@@ -102,9 +102,16 @@ TEST(Integrate, DivergentIntegralsNameTheirPoint) {
         long double A, B, Where;
     };
     const Case cases[] = {
-        {"1/x", -1, 1, 0},      {"1/x^2", 0, 1, 0},         {"1/(x-0.5)", 0, 1, 0.5L},
-        {"1/x", 1, 0, 0},       {"tg(x)", 0, 2, Pi / 2},    {"1/(x*ln(x))", 0, 0.5L, 0},
-        {"1/(x-1)^2", 0, 3, 1}, {"1/sqrt(x)-1/x", 0, 1, 0},
+        {"1/x", -1, 1, 0},
+        {"1/x^2", 0, 1, 0},
+        {"1/(x-0.5)", 0, 1, 0.5L},
+        {"1/x", 1, 0, 0},
+        {"tg(x)", 0, 2, Pi / 2},
+        {"1/(x*ln(x))", 0, 0.5L, 0},
+        {"1/(x-1)^2", 0, 3, 1},
+        {"1/sqrt(x)-1/x", 0, 1, 0},
+        // Values past long double's range near 0: no stretch out of the domain.
+        {"e^(1/x)", 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Formula);
