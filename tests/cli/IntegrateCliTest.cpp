@@ -85,6 +85,14 @@ TEST(IntegrateCli, UnreachedAccuracyGivesTheValueAndItsErrorEstimate) {
     EXPECT_NE(result.Err.find("оценка погрешности"), std::string::npos) << result.Err;
 }
 
+TEST(IntegrateCli, AValueThatCannotBeWrittenIsAFailure) {
+    CliSetup full;
+    full.OutputPath = "/dev/full";
+    const CliResult result = RunCli({"integrate", "x", "--from", "0", "--to", "1"}, full);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Err.find("на устройстве не осталось места"), std::string::npos) << result.Err;
+}
+
 TEST(IntegrateCli, BadFormulasAndUsage) {
     struct StatusCase {
         std::vector<std::string> Args;
