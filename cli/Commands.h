@@ -22,6 +22,7 @@ int RunTangent(const Arguments& args, TOutput& out);
 int RunSimplify(const Arguments& args, TOutput& out);
 int RunRender(const Arguments& args, int argc, char** argv, TOutput& out);
 int RunAnalyze(const Arguments& args, TOutput& out);
+int RunIntegrate(const Arguments& args, TOutput& out);
 
 // Prints "curvana-cli: " + message and the usage line of the command to standard error;
 // returns ExitUsage.

@@ -27,6 +27,8 @@ const char* const HelpText =
     "      рисунок списка функций в файл\n"
     "  analyze FORMULA --from A --to B [--with FORMULA2] [--set NAME=VALUE]...\n"
     "      корни, экстремумы, полюсы, разрывы и пересечения на [A, B]\n"
+    "  integrate FORMULA --from A --to B [--set NAME=VALUE]...\n"
+    "      определённый интеграл от A до B\n"
     "\n"
     "«curvana-cli КОМАНДА --help» показывает аргументы команды; «--» завершает параметры,\n"
     "так что формула может начинаться с «-».\n"
@@ -52,6 +54,7 @@ int Dispatch(int argc, char** argv, TOutput& out) {
     if (std::strcmp(command, "simplify") == 0) return RunSimplify(args, out);
     if (std::strcmp(command, "render") == 0) return RunRender(args, argc, argv, out);
     if (std::strcmp(command, "analyze") == 0) return RunAnalyze(args, out);
+    if (std::strcmp(command, "integrate") == 0) return RunIntegrate(args, out);
     PrintMessage("curvana-cli: неизвестная команда «" + std::string(command) + "»\n");
     std::fputs(HelpText, stderr);
     return ExitUsage;
