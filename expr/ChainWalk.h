@@ -54,7 +54,13 @@ enum ResultTarget : uint8_t {
 // combination of operand sources and result target, then one for a function routine of some
 // other owner.
 constexpr int OpcodesPerBase = int{LeftSourceCount} * int{RightSourceCount} * 3;
-constexpr uint16_t ForeignFunctionOpcode = (int{nkFunction} + int{fnCount}) * OpcodesPerBase;
+// The bases past the known functions: sin or cos of a cell that no node writes (a variable or a
+// number) whose partner, cos or sin of the same cell, comes later in the chain: one library call
+// gives both values, and the partner's step takes the one kept.
+constexpr int SinKeepingCosBase = int{nkFunction} + int{fnCount};
+constexpr int CosKeepingSinBase = SinKeepingCosBase + 1;
+constexpr int KeptPartnerBase = SinKeepingCosBase + 2;
+constexpr uint16_t ForeignFunctionOpcode = (KeptPartnerBase + 1) * OpcodesPerBase;
 // The opcode of the end mark that the builder lays out after the last node.
 constexpr uint16_t EndOpcode = ForeignFunctionOpcode + 1;
 
@@ -123,7 +129,8 @@ constexpr TSourceTable Sources;
 
 // True for a node whose step calls a library function: the x87 registers do not survive the
 // call, so no value is held across it.
-inline bool CallsLibrary(const TExprNode& node, TFunctionId function) {
+inline bool CallsLibrary(const TExprNode& node, TFunctionId function, bool keptPartner = false) {
+    if (keptPartner) return false;
     if (node.Kind == nkPower) return true;
     if (node.Kind != nkFunction && node.Kind != nkFunction2) return false;
     return function != fnSqr && function != fnSqrt && function != fnAbs && function != fnIntPower;
@@ -208,7 +215,8 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
     errorNode = nullptr;
     long double value = 0;
     long double held = 0;
-    long double x = 0; // the most read variable (see PrepareChain)
+    long double x = 0;       // the most read variable (see PrepareChain)
+    long double partner = 0; // the value kept for a later sin or cos of the same cell
     // Where the register's variable is loaded from: its cell, or the sweep's value.
     const long double* sweepX = nullptr;
     if constexpr (Sweep) {
@@ -241,6 +249,11 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             CURVANA_STEPS1(nkSquare, value = left * left)
             CURVANA_STEPS1(nkCube, value = left * left * left)
             CURVANA_STEPS1(nkFourthPower, value = (left * left) * (left * left))
+            CURVANA_LIBRARY_STEPS1(SinKeepingCosBase, F::SinCos(left, value, partner); held = 0;
+                                   x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_LIBRARY_STEPS1(CosKeepingSinBase, F::SinCos(left, partner, value); held = 0;
+                                   x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_LIBRARY_STEPS1(KeptPartnerBase, value = partner)
             CURVANA_FUNCTION(fnSin, F::Sin(left, value))
             CURVANA_FUNCTION(fnCos, F::Cos(left, value))
             CURVANA_FUNCTION(fnTg, F::Tg(left, value))

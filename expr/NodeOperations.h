@@ -104,6 +104,11 @@ inline bool Cos(long double x, long double& result) {
     result = std::cos(x);
     return true;
 }
+// Both at once, each equal to the bit to what Sin and Cos give (the library computes them
+// with the same reduction and kernels).
+inline void SinCos(long double x, long double& sin, long double& cos) {
+    ::sincosl(x, &sin, &cos);
+}
 inline bool Tg(long double x, long double& result) {
     result = std::tan(x);
     return true;

@@ -101,6 +101,43 @@ TEST(Evaluator, QuickWalkEqualsCarefulWalk) {
     EXPECT_GT(values, 5000);
 }
 
+// sin and cos of one variable share one library call in the quick walk: each pair takes its own
+// partner's value, whatever lies between them, and the values are those of separate calls.
+TEST(Evaluator, SinAndCosOfOneVariableGiveSeparateCallsValues) {
+    const char* const texts[] = {
+        "SIN(X)^2+COS(X)^2",
+        "COS(X)*SIN(X)",
+        "SIN(X)-COS(A)",                             // different variables
+        "SIN(X)*COS(X)+SIN(A)*COS(A)",               // two pairs one after the other
+        "SIN(X)+SIN(A)*2+COS(X)/3+COS(A)",           // overlapping: the second is not paired
+        "SIN(X)-SIN(X)*COS(X)+COS(X)*SIN(T)-COS(T)", // a sin left over, then pairs again
+        "COS(2*X)+SIN(2*X)",                         // results, not cells
+        "SIN(1E300)-COS(X)+COS(1E300)+SIN(X)",
+        "LN(COS(X))+SIN(X)", // a domain error inside a pair
+    };
+    TTreeParser parser;
+    parser.A = 1.5L;
+    parser.T = -0.75L;
+    const long double xs[] = {-3, 0.5L, 2, 1e19L, -1e300L, 1e4000L};
+    for (const char* text : texts) {
+        ASSERT_TRUE(parser.SetText(text)) << text;
+        for (long double x : xs) {
+            parser.X = x;
+            Outcome quick = RunWalk(parser.Builder.First, EvaluateChain);
+            Outcome careful = RunWalk(parser.Builder.First, EvaluateChainCarefully);
+            ASSERT_EQ(quick.DomainError, careful.DomainError) << text;
+            EXPECT_EQ(std::memcmp(&quick.Value, &careful.Value, 10), 0)
+                << text << " at " << static_cast<double>(x) << ": "
+                << static_cast<double>(quick.Value) << " vs " << static_cast<double>(careful.Value);
+            long double swept = 0;
+            if (parser.EvaluateSweep(&x, &swept, 1) == 1)
+                EXPECT_EQ(std::memcmp(&swept, &careful.Value, 10), 0) << text;
+            else
+                EXPECT_TRUE(careful.DomainError) << text;
+        }
+    }
+}
+
 TEST(Evaluator, EveryResultIsFiniteOrRaises) {
     TTreeParser parser;
     FormulaGenerator generator(7);
