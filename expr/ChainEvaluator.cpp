@@ -97,13 +97,15 @@ const long double* PrepareChain(TExprNode* first,
         size_t pairedUntil = 0;                                 // the last pair's second node
         bool anyPair = false;
         for (size_t i = 0; i < n; ++i) {
-            const TExprNode* node = chain[i];
+            TExprNode* node = chain[i];
+            node->Partner = nullptr;
             if (functions[i] != fnSin && functions[i] != fnCos) continue;
             if (node->Left == nullptr || isIn(results, node->Left)) continue;
             const int own = functions[i] == fnCos;
             auto partner = open[1 - own].find(node->Left);
             if (partner != open[1 - own].end() && (!anyPair || partner->second > pairedUntil)) {
                 pairBase[partner->second] = own ? SinKeepingCosBase : CosKeepingSinBase;
+                chain[partner->second]->Partner = node->Result;
                 pairBase[i] = KeptPartnerBase;
                 pairedUntil = i;
                 anyPair = true;

@@ -215,8 +215,7 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
     errorNode = nullptr;
     long double value = 0;
     long double held = 0;
-    long double x = 0;       // the most read variable (see PrepareChain)
-    long double partner = 0; // the value kept for a later sin or cos of the same cell
+    long double x = 0; // the most read variable (see PrepareChain)
     // Where the register's variable is loaded from: its cell, or the sweep's value.
     const long double* sweepX = nullptr;
     if constexpr (Sweep) {
@@ -249,11 +248,14 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             CURVANA_STEPS1(nkSquare, value = left * left)
             CURVANA_STEPS1(nkCube, value = left * left * left)
             CURVANA_STEPS1(nkFourthPower, value = (left * left) * (left * left))
-            CURVANA_LIBRARY_STEPS1(SinKeepingCosBase, F::SinCos(left, value, partner); held = 0;
-                                   x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
-            CURVANA_LIBRARY_STEPS1(CosKeepingSinBase, F::SinCos(left, partner, value); held = 0;
-                                   x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
-            CURVANA_LIBRARY_STEPS1(KeptPartnerBase, value = partner)
+            // A paired sin or cos reads a cell that no node writes (see PrepareChain).
+            CURVANA_TARGETS(SinKeepingCosBase, LeftCell, RightNone,
+                            value = F::SinKeepingCos(left, *node->Partner);
+                            held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_TARGETS(CosKeepingSinBase, LeftCell, RightNone,
+                            value = F::CosKeepingSin(left, *node->Partner);
+                            held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_TARGETS(KeptPartnerBase, LeftCell, RightNone, value = *node->Result)
             CURVANA_FUNCTION(fnSin, F::Sin(left, value))
             CURVANA_FUNCTION(fnCos, F::Cos(left, value))
             CURVANA_FUNCTION(fnTg, F::Tg(left, value))

@@ -104,10 +104,19 @@ inline bool Cos(long double x, long double& result) {
     result = std::cos(x);
     return true;
 }
-// Both at once, each equal to the bit to what Sin and Cos give (the library computes them
-// with the same reduction and kernels).
-inline void SinCos(long double x, long double& sin, long double& cos) {
+// sin x and cos x at once, each equal to the bit to what Sin and Cos give (the library computes
+// them with the same reduction and kernels): returns one and writes the other to `other`.
+inline long double SinKeepingCos(long double x, long double& other) {
+    long double sin, cos;
     ::sincosl(x, &sin, &cos);
+    other = cos;
+    return sin;
+}
+inline long double CosKeepingSin(long double x, long double& other) {
+    long double sin, cos;
+    ::sincosl(x, &sin, &cos);
+    other = sin;
+    return cos;
 }
 inline bool Tg(long double x, long double& result) {
     result = std::tan(x);
