@@ -203,13 +203,16 @@ struct TSweep {
     bool InRegister;       // every step reads the variable through the register
     const long double* Xs; // the values
     long double* Ys;       // the results
-    size_t Count;
-    size_t Index; // the value being evaluated
+    size_t End;            // the walk returns before this value
+    size_t Index;          // the value being evaluated
+    // The x87 status word is tested after each value; otherwise only a domain error or a library
+    // function's fault stops the walk, and the caller tests the status word after it.
+    bool Checked;
 };
 
-// The walk, once (Sweep false, `sweep` nil) or for each value of a sweep: then it returns at
-// the first value whose quick walk meets a domain error or a fault, sweep->Index telling which,
-// and leaves the rest to the caller.
+// The walk, once (Sweep false, `sweep` nil) or for the values of a sweep up to sweep->End: then
+// it returns at the first value whose quick walk meets a domain error or a fault, sweep->Index
+// telling which, and leaves the rest to the caller.
 template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, TSweep* sweep) {
     namespace F = FunctionValue;
     errorNode = nullptr;
@@ -276,11 +279,12 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             CURVANA_X87_FUNCTION2(fnIntPower, F::IntPower(left, right, value))
             CURVANA_FUNCTION2(fnLog, F::Log(left, right, value))
         case EndOpcode: // past the last node
-            if (X87Status(value) & X87Faults) [[unlikely]]
-                goto fault;
+            if (!Sweep || sweep->Checked)
+                if (X87Status(value) & X87Faults) [[unlikely]]
+                    goto fault;
             if constexpr (Sweep) {
                 sweep->Ys[sweep->Index] = value;
-                if (++sweep->Index == sweep->Count) return value;
+                if (++sweep->Index == sweep->End) return value;
                 if (sweep->InRegister)
                     sweepX = sweep->Xs + sweep->Index;
                 else

@@ -212,4 +212,46 @@ TEST(Evaluator, SweepEqualsEvaluateAtEachX) {
     EXPECT_GT(stops, 1000);
 }
 
+// A long sweep tests the floating-point flags once per block of values: a fault anywhere in a
+// block, before or after a domain error, at a block's first or last value, still stops the sweep
+// at the first value where Evaluate would raise or report a domain error.
+TEST(Evaluator, LongSweepStopsWhereEvaluateFails) {
+    TTreeParser parser, reference;
+    ASSERT_TRUE(parser.SetText("X*X*X+LN(X+2)"));
+    ASSERT_TRUE(reference.SetText(parser.Text));
+    std::vector<long double> xs(1000);
+    for (size_t k = 0; k < xs.size(); ++k)
+        xs[k] = 0.01L * static_cast<long double>(k);
+    // x*x overflows (the x87 unit's flags); ln(x+2) of -3 is a domain error.
+    for (size_t k : {0, 5, 127, 128, 200, 255, 256, 257, 300, 640, 767, 999})
+        xs[k] = 1e3000L;
+    for (size_t k : {6, 129, 199, 254, 301, 302, 641, 998})
+        xs[k] = -3;
+    std::vector<long double> ys(xs.size(), -7);
+    std::vector<size_t> stops, expectedStops;
+    size_t from = 0;
+    while (from < xs.size()) {
+        const size_t done = parser.EvaluateSweep(&xs[from], &ys[from], xs.size() - from);
+        for (size_t k = from; k < from + done; ++k) {
+            reference.X = xs[k];
+            const long double expected = reference.Evaluate();
+            ASSERT_EQ(std::memcmp(&ys[k], &expected, 10), 0) << k;
+        }
+        from += done;
+        if (from == xs.size()) break;
+        stops.push_back(from);
+        bool raised = false;
+        try {
+            parser.Evaluate();
+        } catch (const EMathError&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised || parser.Error) << from;
+        ++from;
+    }
+    for (size_t k = 0; k < xs.size(); ++k)
+        if (xs[k] == 1e3000L || xs[k] == -3) expectedStops.push_back(k);
+    EXPECT_EQ(stops, expectedStops);
+}
+
 } // namespace
