@@ -294,7 +294,7 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             } else {
                 return value;
             }
-        default: // a function routine of another owner, through the cells
+        case ForeignFunctionOpcode: // a function routine of another owner, through the cells
             node->Error = 0;
             node->Operation(node);
             if (node->Error) goto domainError;
@@ -304,6 +304,8 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             if (!IsFinite(value)) [[unlikely]]
                 goto fault;
             break;
+        default: // PrepareChain gives every node one of the steps above
+            __builtin_unreachable();
         }
         ++node;
         continue;
