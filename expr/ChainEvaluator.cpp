@@ -172,11 +172,15 @@ const long double* PrepareChain(TExprNode* first,
         TExprNode* node = chain[i];
         if (foreign[i]) loaded = false;
         if (foreign[i] || node->Kind < nkNegate) continue;
+        // The kept partner of a sin or cos reads no operand.
+        if (pairBase[i] == KeptPartnerBase) continue;
+        // A library call loses the register: its step may load the variable, not read it.
+        const bool callsLibrary = library[i];
         // The sources each operand may take, best first, and the best pair the walk has.
         auto leftOptions = [&](uint8_t* options) {
             int count = 0;
             if (lefts[i] == LeftCell && registerCell != nullptr && node->Left == registerCell)
-                options[count++] = loaded ? LeftX : LeftXLoad;
+                options[count++] = loaded && !callsLibrary ? LeftX : LeftXLoad;
             if (lefts[i] == LeftCell && isIn(constants, node->Left) && FitsFloat(*node->Left))
                 options[count++] = LeftConstant;
             options[count++] = lefts[i];
@@ -191,9 +195,6 @@ const long double* PrepareChain(TExprNode* first,
             options[count++] = rights[i];
             return count;
         };
-        // The kept partner of a sin or cos reads no operand.
-        if (pairBase[i] == KeptPartnerBase) continue;
-        const bool callsLibrary = library[i];
         uint8_t leftChoice[3], rightChoice[3];
         const int leftCount = leftOptions(leftChoice);
         bool chosen = false;

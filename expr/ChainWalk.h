@@ -75,7 +75,8 @@ constexpr uint16_t Opcode(int base, int left, int right, int target) {
 // values in memory instead of registers, which costs more than it saves.
 #define CURVANA_LIBRARY_UNARY_SOURCES(M, base, body)                                               \
     M(base, LeftCell, RightNone, body)                                                             \
-    M(base, LeftPrevious, RightNone, body)
+    M(base, LeftPrevious, RightNone, body)                                                         \
+    M(base, LeftXLoad, RightNone, body)
 #define CURVANA_LIBRARY_BINARY_SOURCES(M, base, body)                                              \
     M(base, LeftCell, RightCell, body)                                                             \
     M(base, LeftPrevious, RightCell, body)                                                         \
@@ -181,6 +182,10 @@ inline unsigned short X87Status(long double dependsOn) {
     CURVANA_LIBRARY_UNARY_SOURCES(CURVANA_TARGETS, base, body)
 #define CURVANA_LIBRARY_STEPS(base, body)                                                          \
     CURVANA_LIBRARY_BINARY_SOURCES(CURVANA_TARGETS, base, body)
+// The first of a paired sin and cos: it reads a cell that no node writes (see PrepareChain).
+#define CURVANA_PAIRED_STEPS(base, body)                                                           \
+    CURVANA_TARGETS(base, LeftCell, RightNone, body)                                               \
+    CURVANA_TARGETS(base, LeftXLoad, RightNone, body)
 // A known function: its value function on the operands; the library functions report their
 // faults in the SSE unit, so their results are tested one by one. No value is held across a
 // library call (see PrepareChain); clearing `held` and `x` after it tells the compiler so,
@@ -251,13 +256,10 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             CURVANA_STEPS1(nkSquare, value = left * left)
             CURVANA_STEPS1(nkCube, value = left * left * left)
             CURVANA_STEPS1(nkFourthPower, value = (left * left) * (left * left))
-            // A paired sin or cos reads a cell that no node writes (see PrepareChain).
-            CURVANA_TARGETS(SinKeepingCosBase, LeftCell, RightNone,
-                            value = F::SinKeepingCos(left, *node->Partner);
-                            held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
-            CURVANA_TARGETS(CosKeepingSinBase, LeftCell, RightNone,
-                            value = F::CosKeepingSin(left, *node->Partner);
-                            held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_PAIRED_STEPS(SinKeepingCosBase, value = F::SinKeepingCos(left, *node->Partner);
+                                 held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_PAIRED_STEPS(CosKeepingSinBase, value = F::CosKeepingSin(left, *node->Partner);
+                                 held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
             CURVANA_TARGETS(KeptPartnerBase, LeftCell, RightNone, value = *node->Result)
             CURVANA_FUNCTION(fnSin, F::Sin(left, value))
             CURVANA_FUNCTION(fnCos, F::Cos(left, value))
@@ -330,6 +332,7 @@ fault:
 #undef CURVANA_FUNCTION2
 #undef CURVANA_FUNCTION
 #undef CURVANA_LIBRARY_STEPS
+#undef CURVANA_PAIRED_STEPS
 #undef CURVANA_LIBRARY_STEPS1
 #undef CURVANA_STEPS
 #undef CURVANA_STEPS1
