@@ -154,7 +154,7 @@ bool TFormPlace::Save() {
 
 void TFormPlace::SaveAtQuit() {
     try {
-        if (!FSaved) Save();
+        if (!FSaved && FShown && FOptions && !Save()) FFile.QuitSaveFailed();
     } catch (...) {
         // The file keeps what it held.
     }

@@ -56,9 +56,9 @@ public:
                TMinMaxInfo Limits = {});
 
     // Stores the form's normal rectangle and state and writes the file. A form that has not
-    // been shown yet keeps what the file holds. Returns whether the file was written; a
-    // failure is reported to nobody. The application's quit saves too, unless this has
-    // already succeeded.
+    // been shown yet keeps what the file holds. Returns whether the file was written (the
+    // file's LastError tells why not). The application's quit saves too, unless this has
+    // already succeeded; a failure there goes to the file's OnQuitFailure.
     bool Save();
 
 protected:
