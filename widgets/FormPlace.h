@@ -50,8 +50,9 @@ class TFormPlace : public QObject {
 
 public:
     // Watches Form and is its child: made with new, it goes with the form; a member or local
-    // must go before the form. The limits take effect at once; the place is restored when the
-    // form is first shown. File must outlive the TFormPlace.
+    // must go before the form. The limits take effect at once (a minimum the form already has
+    // that is larger stays); the place is restored when the form is first shown. File must
+    // outlive the TFormPlace.
     TFormPlace(QWidget& Form, TPlacementFile& File, QString Section, TPlaceOptions Options,
                TMinMaxInfo Limits = {});
 

@@ -110,6 +110,12 @@ TEST_F(FormPlace, LimitsBecomeMinimumAndMaximumSizesAndZeroLeavesABound) {
     EXPECT_EQ(other.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_TRUE(TMinMaxInfo{}.Empty());
     EXPECT_FALSE(widthOnly.Empty());
+
+    // A form whose controls need more than the limit keeps its own minimum.
+    QWidget wide;
+    wide.setMinimumWidth(700);
+    TFormPlace third(wide, File(), "ParametrForm", poPosition, widthOnly);
+    EXPECT_EQ(wide.minimumWidth(), 700);
 }
 
 TEST_F(FormPlace, RestoresTheStoredRectangleOnFirstShow) {
