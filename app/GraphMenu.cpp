@@ -19,8 +19,7 @@
 const char* const TGraphMenu::FracPartCaption = "Длина дробной части";
 const char* const TGraphMenu::FracPartPrompt = "Введите длину дробной части(от 1 до 9)";
 const char* const TGraphMenu::AreaCaption = "Площадь";
-const char* const TGraphMenu::AreaPrompt =
-    "Введите начало и конец отрезка через точку с запятой (a; b)";
+const char* const TGraphMenu::AreaPrompt = "Введите концы отрезка: a; b";
 
 namespace {
 
