@@ -154,6 +154,7 @@ void TCurvanaApp::WireCommands() {
                      &TParametrForm::ShowSelectedParameter);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, menu, &TGraphMenu::RefreshFromGraph);
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
+    menu->SetAreaLinks(*List, main);
 
     QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main, [this] {
         Guarded(Errors, [&] {
