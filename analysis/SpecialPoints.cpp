@@ -92,6 +92,25 @@ TSample SampleAt(const TRealFunction& F, const TRealFunction& Slope, long double
     return s;
 }
 
+// A number strictly inside (A, B) with as few significant decimal digits as the cell's width
+// allows (0 where the cell holds it), or A when none is found: where formulas' constants put
+// the points a function is undefined at.
+long double ShortDecimal(long double A, long double B) {
+    if (A < 0 && B > 0) return 0;
+    const long double width = B - A;
+    if (!(width > 0) || !std::isfinite(width)) return A;
+    int k = static_cast<int>(std::floor(std::log10(width)));
+    for (int attempt = 0; attempt < 2; ++attempt, --k) {
+        if (k < -27 || k > 27) return A;
+        const long double scale = std::pow(10.0L, std::abs(k)); // exact up to 10^27
+        const long double n = k >= 0 ? std::ceil(A / scale) : std::ceil(A * scale);
+        if (!(std::fabs(n) < 0x1p63L)) return A;
+        const long double c = k >= 0 ? n * scale : n / scale;
+        if (c > A && c < B) return c;
+    }
+    return A;
+}
+
 // The base grid's I-th sample (at X) when it is known beforehand.
 using TGridSource = std::function<TSample(int I, long double X)>;
 
@@ -115,7 +134,16 @@ public:
         Samples.push_back(previous);
         for (int i = 1; i <= n; ++i) {
             const TSample next = sample(i);
-            Refine(previous, next, 0);
+            // A function undefined at a short decimal number inside the cell (a hole at 0.3)
+            // has that point looked at as a sample.
+            const long double c = ShortDecimal(previous.X, next.X);
+            if (c != previous.X && !F(c)) {
+                TSample gap;
+                gap.X = c;
+                Samples.push_back(gap);
+            } else {
+                Refine(previous, next, 0);
+            }
             Samples.push_back(next);
             previous = next;
         }
@@ -382,10 +410,13 @@ private:
 
     // A sign change of F between A and B: a root, a pole or a jump. Around a root, points at
     // doubling distances are probed for roots too close to it for any sampling.
-    void SignChange(long double A, long double B, long double FA, long double FB, bool Probe) {
+    // The root's x when it is one.
+    std::optional<long double> SignChange(long double A, long double B, long double FA,
+                                          long double FB, bool Probe, int Depth = 0) {
         const TRootBracket r = FindSignChange(F, A, B, FA, FB);
         const long double before = std::max(std::fabs(FA), std::fabs(FB));
         const long double after = std::max(std::fabs(r.FLo), std::fabs(r.FHi));
+        bool isBreak = false;
         if (!r.Found) {
             // Undefined inside: a pole, a jump or a hole at a single point, or a gap.
             const long double u = Middle(r.Lo, r.Hi);
@@ -393,27 +424,39 @@ private:
                 Gap(r.Lo, r.Hi, u, u);
             else if (after >= 1e3L * before)
                 Add(TPointKind::Pole, (r.Lo + r.Hi) / 2, 0);
-            return;
-        }
-        if (r.Lo != r.Hi && !(after <= 1e-3L * before)) {
+            isBreak = true;
+        } else if (r.Lo != r.Hi && !(after <= 1e-3L * before)) {
             if (const auto p = ClassifyBreak(r.Lo, r.Hi, std::nullopt)) {
                 Points.push_back(*p);
-                return;
-            }
-            if (after >= 1e3L * before) {
+                isBreak = true;
+            } else if (after >= 1e3L * before) {
                 Add(TPointKind::Pole, (r.Lo + r.Hi) / 2, 0);
-                return;
+                isBreak = true;
             }
+        }
+        if (isBreak) {
+            // Beside a break F may change sign again (two poles with a root between them).
+            if (Probe) ProbeAround(r.Lo + (r.Hi - r.Lo) / 2, A, B, FA, FB, false);
+            if (Depth < 8)
+                for (const auto& [p, q] : {std::pair{A, r.Lo}, std::pair{r.Hi, B}}) {
+                    const auto fp = p == A ? std::optional(FA) : Value(p);
+                    const auto fq = q == B ? std::optional(FB) : Value(q);
+                    if (p < q && fp && fq && Sign(*fp) * Sign(*fq) < 0)
+                        SignChange(p, q, *fp, *fq, Probe, Depth + 1);
+                }
+            return std::nullopt;
         }
         Add(TPointKind::Root, r.X, 0);
         if (Probe) ProbeAround(r.X, A, B, FA, FB);
+        return r.X;
     }
 
     // Roots closer to Root than sampling can separate: F at Root ± 2^k units, out to the ends of
     // the bracket [A, B], must have the sign of the end on its side; where it has not, the
     // sign changes are roots, and the turns between neighbouring roots extrema.
-    void ProbeAround(long double Root, long double A, long double B, long double FA,
-                     long double FB) {
+    // Around a break (Extrema false) the probes look for roots and further breaks only.
+    void ProbeAround(long double Root, long double A, long double B, long double FA, long double FB,
+                     bool Extrema = true) {
         std::vector<long double> roots = {Root};
         // Closer than a few dozen units, sign changes are the rounding of F's values.
         const long double start = std::max(32 * Ulp(Root), (B - A) * 0x1p-90L);
@@ -427,10 +470,11 @@ private:
                 if (!v) break;
                 if (pf != 0 && Sign(*v) == -Sign(pf)) {
                     const long double lo = std::min(px, x), hi = std::max(px, x);
-                    const TRootBracket r =
-                        FindSignChange(F, lo, hi, lo == px ? pf : *v, lo == px ? *v : pf);
-                    if (r.Found) roots.push_back(r.X);
+                    if (const auto r =
+                            SignChange(lo, hi, lo == px ? pf : *v, lo == px ? *v : pf, false))
+                        roots.push_back(*r);
                 } else if (*v == 0 && x != end) {
+                    Add(TPointKind::Root, x, 0);
                     roots.push_back(x);
                 }
                 if (*v != 0) {
@@ -443,9 +487,7 @@ private:
         if (roots.size() < 2) return;
         std::sort(roots.begin(), roots.end());
         for (size_t k = 1; k < roots.size(); ++k) {
-            if (roots[k] != Root) Add(TPointKind::Root, roots[k], 0);
-            if (k == 1 && roots[0] != Root) Add(TPointKind::Root, roots[0], 0);
-            if (RootsOnly) continue;
+            if (RootsOnly || !Extrema) continue;
             const long double mid = Middle(roots[k - 1], roots[k]);
             const auto v = Value(mid);
             if (!v || *v == 0) continue;
@@ -500,6 +542,8 @@ private:
         const long double width = hi - lo;
         if (width <= 1e-9L * Scan.Step + 64 * Ulp(U1)) {
             if (const auto p = ClassifyBreak(lo, hi, U1)) Points.push_back(*p);
+            const auto fa = Value(A), fb = Value(B);
+            if (fa && fb) ProbeAround(U1, A, B, *fa, *fb, false);
             return;
         }
         if (const auto p = ClassifyBreak(lo, hi, std::nullopt); p && p->Kind == TPointKind::Pole) {
@@ -522,6 +566,26 @@ private:
         const long double v0 = std::fabs(V), v1 = std::fabs(*a), v2 = std::fabs(*b),
                           v3 = std::fabs(*c);
         return v0 >= v1 && v1 >= v2 && v2 > v3 && v2 - v3 > 1e-6L * v2 && v1 - v2 >= (v2 - v3) / 2;
+    }
+
+    // The value F tends to at a hole between Lo and Hi: beside it F's values may be mostly
+    // rounding ((x^2 - 0.09)/(x - 0.3)), so averages of F at equal distances on both sides,
+    // d, d/2 and d/4, are extrapolated to d = 0.
+    long double HoleValue(long double Lo, long double Hi) const {
+        const auto l = Value(Lo), r = Value(Hi);
+        if (*l == *r) return *l;
+        const long double x = Lo + (Hi - Lo) / 2;
+        for (long double d = 16 * Scan.Step; d >= Scan.Step / 64; d /= 4) {
+            long double m[3];
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                const auto a = Value(x - d / (1 << k)), b = Value(x + d / (1 << k));
+                ok = a && b;
+                if (ok) m[k] = (*a + *b) / 2;
+            }
+            if (ok) return (64 * m[2] - 20 * m[1] + m[0]) / 45;
+        }
+        return *l + (*r - *l) / 2;
     }
 
     // The number with the fewest significant decimal digits in [Lo, Hi] (zero where it lies
@@ -560,14 +624,16 @@ private:
         if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R))) {
             return TSpecialPoint{TPointKind::Jump, Simplest(Lo, Hi), 0};
         }
-        if (Undefined) return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), L + (R - L) / 2};
+        if (Undefined) return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), HoleValue(Lo, Hi)};
         return std::nullopt;
     }
 
     // A cell the halving left inconsistent: bisected towards the half with an undefined point,
     // a turn, or the larger change its slopes do not explain, down to neighbouring numbers.
-    // True when a pole, a jump or a hole explains the cell.
+    // True when a pole, a jump or a hole explains the cell, or a kink or a cusp, which the
+    // search for turns locates.
     bool LocateBreak(TSample a, TSample b) {
+        const long double width = b.X - a.X;
         const auto unexplained = [](const TSample& p, const TSample& q) {
             const long double change = q.F - p.F;
             // A difference quotient across a jump is no slope.
@@ -593,7 +659,11 @@ private:
                 a = s;
         }
         const auto p = ClassifyBreak(a.X, b.X, std::nullopt);
-        if (!p) return false;
+        // The kink is judged over a stretch far below the cell's features, yet wide enough
+        // that rounding does not bend F.
+        const long double scale =
+            std::min(width, 256 * std::sqrt(Eps) * std::max(std::fabs(a.X), width));
+        if (!p) return turns(a, b) && IsKink(a.X, scale);
         Points.push_back(*p);
         return true;
     }
@@ -669,10 +739,41 @@ private:
         }
         long double x = g1 <= g2 ? x1 : x2, g = std::min(g1, g2);
         if (g == HUGE_VALL) return std::nullopt;
+        // The bracket's ends and the neighbouring numbers may be better still at a kink.
+        for (const long double e : {a, b})
+            if (e != A && e != B)
+                if (const long double ge = G(e); ge < g) {
+                    x = e;
+                    g = ge;
+                }
+        x = Polish(x, Minimum);
         if (!IsKink(x, Scan.Step)) x = SymmetricTurn(x, Minimum);
         const auto v = Value(x);
         if (!v) return std::nullopt;
         return TExtremum{x, *v};
+    }
+
+    // X moved to a neighbouring number while F is better there, a few steps at most: a kink or
+    // a cusp that a slope estimated across it, or a slope undefined at it, put just beside.
+    long double Polish(long double X, bool Minimum) const {
+        const long double sign = Minimum ? 1 : -1;
+        const auto G = [&](long double x) {
+            const auto v = Value(x);
+            return v ? sign * *v : HUGE_VALL;
+        };
+        long double g = G(X);
+        for (int step = 0; step < 16; ++step) {
+            bool better = false;
+            for (const long double e :
+                 {std::nextafter(X, -HUGE_VALL), std::nextafter(X, HUGE_VALL)})
+                if (const long double ge = G(e); ge < g) {
+                    X = e;
+                    g = ge;
+                    better = true;
+                }
+            if (!better) break;
+        }
+        return X;
     }
 
     // Whether F's one-sided slopes at X differ as much over a short step as over a long one.
@@ -758,6 +859,11 @@ private:
                         return;
                     }
                 x = r.X;
+                // A slope that stays large beside its sign change is a kink's or a cusp's.
+                const auto fx = Value(x);
+                if (fx && std::max(std::fabs(r.FLo), std::fabs(r.FHi)) * 16 * Ulp(x) >
+                              4 * Eps * std::fabs(*fx))
+                    x = Polish(x, Minimum);
                 if (const auto v = Value(x)) {
                     y = *v;
                     found = true;
