@@ -663,7 +663,11 @@ private:
         // that rounding does not bend F.
         const long double scale =
             std::min(width, 256 * std::sqrt(Eps) * std::max(std::fabs(a.X), width));
-        if (!p) return turns(a, b) && IsKink(a.X, scale);
+        if (!p) {
+            // A turn: F on both sides of the bracket, at that distance, on the same side of it.
+            const auto l = Value(a.X - scale), r = Value(b.X + scale);
+            return l && r && Sign(*l - a.F) * Sign(*r - b.F) > 0 && IsKink(a.X, scale);
+        }
         Points.push_back(*p);
         return true;
     }
