@@ -1,10 +1,9 @@
 #include "analysis/SpecialPoints.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <tuple>
 
@@ -92,23 +91,63 @@ TSample SampleAt(const TRealFunction& F, const TRealFunction& Slope, long double
     return s;
 }
 
-// A number strictly inside (A, B) with as few significant decimal digits as the cell's width
-// allows (0 where the cell holds it), or A when none is found: where formulas' constants put
-// the points a function is undefined at.
-long double ShortDecimal(long double A, long double B) {
-    if (A < 0 && B > 0) return 0;
-    const long double width = B - A;
-    if (!(width > 0) || !std::isfinite(width)) return A;
-    int k = static_cast<int>(std::floor(std::log10(width)));
-    for (int attempt = 0; attempt < 2; ++attempt, --k) {
-        if (k < -27 || k > 27) return A;
-        const long double scale = std::pow(10.0L, std::abs(k)); // exact up to 10^27
-        const long double n = k >= 0 ? std::ceil(A / scale) : std::ceil(A * scale);
-        if (!(std::fabs(n) < 0x1p63L)) return A;
-        const long double c = k >= 0 ? n * scale : n / scale;
-        if (c > A && c < B) return c;
-    }
-    return A;
+// 10^K for 0 <= K <= 27, each exact in long double.
+long double PowerOfTen(int K) {
+    static const std::array<long double, 28> table = [] {
+        std::array<long double, 28> t{};
+        t[0] = 1;
+        for (size_t i = 1; i < t.size(); ++i)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return table[static_cast<size_t>(K)];
+}
+
+// The decimal exponent of A > 0 (10^E <= A < 10^(E + 1)) inside [-26, 26].
+int DecimalExponent(long double A) {
+    int exponent = 0;
+    while (exponent < 26 && A >= PowerOfTen(exponent + 1))
+        ++exponent;
+    while (exponent > -26 && A * PowerOfTen(-exponent) < 1)
+        --exponent;
+    return exponent;
+}
+
+// X rounded to Places decimal places (negative: to tens, hundreds...): the long double nearest
+// to that decimal number, as the formula's reading of the number gives it; X out of reach.
+long double RoundToPlaces(long double X, int Places) {
+    if (Places > 27 || Places < -27) return X;
+    const long double v = Places >= 0 ? X * PowerOfTen(Places) : X / PowerOfTen(-Places);
+    if (!(std::fabs(v) < 0x1p62L)) return X;
+    const long double n =
+        static_cast<long double>(static_cast<long long>(v < 0 ? v - 0.5L : v + 0.5L));
+    return Places >= 0 ? n / PowerOfTen(Places) : n * PowerOfTen(-Places);
+}
+
+// The decimal numbers of 1, 2, ... significant digits nearest to X, in turn, while Visit
+// returns false; X itself out of reach.
+template <class TVisit> void ShortDecimals(long double X, int MaxDigits, TVisit Visit) {
+    const long double a = std::fabs(X);
+    if (!(a >= 1e-26L && a < 1e26L)) return;
+    const int exponent = DecimalExponent(a);
+    for (int digits = 1; digits <= MaxDigits; ++digits)
+        if (Visit(RoundToPlaces(X, digits - 1 - exponent))) return;
+}
+
+// The number with the fewest significant decimal digits found in [Lo, Hi] (zero where it lies
+// there), or Lo + (Hi - Lo) / 2 when none is: where a break between neighbouring or nearly
+// neighbouring numbers is named, and where formulas' constants put the points a function is
+// undefined at.
+long double Simplest(long double Lo, long double Hi) {
+    if (Lo <= 0 && Hi >= 0) return 0;
+    const long double m = Lo + (Hi - Lo) / 2;
+    long double found = m;
+    ShortDecimals(m, 21, [&](long double c) {
+        if (!(c >= Lo && c <= Hi)) return false;
+        found = c;
+        return true;
+    });
+    return found;
 }
 
 // The base grid's I-th sample (at X) when it is known beforehand.
@@ -136,8 +175,8 @@ public:
             const TSample next = sample(i);
             // A function undefined at a short decimal number inside the cell (a hole at 0.3)
             // has that point looked at as a sample.
-            const long double c = ShortDecimal(previous.X, next.X);
-            if (c != previous.X && !F(c)) {
+            const long double c = Simplest(previous.X, next.X);
+            if (c > previous.X && c < next.X && !F(c)) {
                 TSample gap;
                 gap.X = c;
                 Samples.push_back(gap);
@@ -588,20 +627,6 @@ private:
         return *l + (*r - *l) / 2;
     }
 
-    // The number with the fewest significant decimal digits in [Lo, Hi] (zero where it lies
-    // there): where a break between neighbouring or nearly neighbouring numbers is named.
-    static long double Simplest(long double Lo, long double Hi) {
-        if (Lo <= 0 && Hi >= 0) return 0;
-        const long double m = Lo + (Hi - Lo) / 2;
-        char text[64];
-        for (int digits = 1; digits <= 21; ++digits) {
-            std::snprintf(text, sizeof text, "%.*Le", digits - 1, m);
-            const long double c = std::strtold(text, nullptr);
-            if (c >= Lo && c <= Hi) return c;
-        }
-        return m;
-    }
-
     // What F does between the neighbouring defined points Lo < Hi (with Undefined between them
     // when F is undefined there): a pole, a jump, a hole, or nothing when F goes on.
     std::optional<TSpecialPoint> ClassifyBreak(long double Lo, long double Hi,
@@ -675,19 +700,16 @@ private:
     // A point where F is undefined among the short decimal numbers near X inside (A, B): the
     // hole or pole a turn found in the noise beside it stands for (sin(x)/x at 0).
     std::optional<long double> UndefinedNear(long double X, long double A, long double B) {
-        char text[64];
+        std::optional<long double> undefined;
         long double previous = NAN;
-        for (int digits = 0; digits <= 18; ++digits) {
-            long double c = 0;
-            if (digits > 0) {
-                std::snprintf(text, sizeof text, "%.*Le", digits - 1, X);
-                c = std::strtold(text, nullptr);
-            }
-            if (c == previous || !(c > A && c < B)) continue;
+        const auto look = [&](long double c) {
+            if (c == previous || !(c > A && c < B)) return false;
             previous = c;
-            if (!Value(c)) return c;
-        }
-        return std::nullopt;
+            if (!Value(c)) undefined = c;
+            return undefined.has_value();
+        };
+        if (!look(0)) ShortDecimals(X, 19, look);
+        return undefined;
     }
 
     // --- Extrema ------------------------------------------------------------------------------
