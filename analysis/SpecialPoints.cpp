@@ -399,7 +399,7 @@ private:
     std::optional<long double> Value(long double X) const { return F(X); }
 
     // Whether F's value V at X is zero as far as F's values can tell: zero, or no larger than
-    // the change of F over a few neighbouring numbers on the side Direction (±1, 0 for both).
+    // the growth of |F| over a few neighbouring numbers on the side Direction (±1, 0 for both).
     bool ZeroWithin(long double X, long double V, int Direction) const {
         if (V == 0) return true;
         const long double d = 8 * Ulp(X) + LDBL_TRUE_MIN;
@@ -407,7 +407,8 @@ private:
         for (const int side : {-1, 1}) {
             if (Direction != 0 && side != Direction) continue;
             if (const auto w = Value(X + side * d))
-                if (Sign(*w) == Sign(V)) change = std::max(change, std::fabs(*w - V));
+                if (Sign(*w) == Sign(V) && std::fabs(*w) > std::fabs(V))
+                    change = std::max(change, std::fabs(*w - V));
         }
         return std::fabs(V) <= 4 * change;
     }
