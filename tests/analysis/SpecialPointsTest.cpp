@@ -127,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sqrt(x-0.3)", 0, 1.1L, {{K::Root, 0.3L, 0}}},
         Case{"sqrt(0.3-x)", 0, 1.1L, {{K::Root, 0.3L, 0}}},
         Case{"arccos(x)", -1.3L, 1.7L, {{K::Root, 1, 0}}}, Case{"sqrt(x)+1e-12", -2, 2.3L, {}},
+        Case{"1/sqrt(x)", -1, 1, {}},
         // Zeros on three neighbouring samples are all roots.
         Case{"x*(x-1)*(x-2)",
              -5000,
