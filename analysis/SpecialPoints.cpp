@@ -119,8 +119,9 @@ long double RoundToPlaces(long double X, int Places) {
     if (Places > 27 || Places < -27) return X;
     const long double v = Places >= 0 ? X * PowerOfTen(Places) : X / PowerOfTen(-Places);
     if (!(std::fabs(v) < 0x1p62L)) return X;
-    const long double n =
-        static_cast<long double>(static_cast<long long>(v < 0 ? v - 0.5L : v + 0.5L));
+    // Adding and taking away 1.5 * 2^63 rounds to an integer, the 64-bit mantissa having no
+    // room for a fraction then (cheaper than a conversion through an integer).
+    const long double n = (v + 0x1.8p63L) - 0x1.8p63L;
     return Places >= 0 ? n / PowerOfTen(Places) : n * PowerOfTen(-Places);
 }
 
@@ -141,13 +142,15 @@ template <class TVisit> void ShortDecimals(long double X, int MaxDigits, TVisit 
 long double Simplest(long double Lo, long double Hi) {
     if (Lo <= 0 && Hi >= 0) return 0;
     const long double m = Lo + (Hi - Lo) / 2;
-    long double found = m;
-    ShortDecimals(m, 21, [&](long double c) {
-        if (!(c >= Lo && c <= Hi)) return false;
-        found = c;
-        return true;
-    });
-    return found;
+    if (!(Hi - Lo >= 1e-26L && Hi - Lo < 1e26L)) return m;
+    // Multiples of 10^e, e the width's decimal exponent, lie in the interval; of 10^(e+1)
+    // perhaps.
+    const int exponent = DecimalExponent(Hi - Lo);
+    for (const int places : {-exponent - 1, -exponent}) {
+        const long double c = RoundToPlaces(m, places);
+        if (c >= Lo && c <= Hi) return c;
+    }
+    return m;
 }
 
 // The base grid's I-th sample (at X) when it is known beforehand.
@@ -247,7 +250,9 @@ private:
             if (Sign(f0) != 0 && Sign(f0) == Sign(f1) && Sign(p) == -Sign(f0)) zeroPair = true;
         }
         if (inside >= 2 || zeroPair) return TVerdict::Split;
-        return inconsistent || turn || inside == 1 ? TVerdict::Check : TVerdict::Resolved;
+        // Slopes steeper than the change between the ends allow turns between them.
+        const bool steep = std::max(std::fabs(s0), std::fabs(s1)) > 1.5L * std::fabs(f1 - f0);
+        return inconsistent || turn || steep || inside == 1 ? TVerdict::Check : TVerdict::Resolved;
     }
 
     // Whether the middle sample agrees with the cubic through the ends.
@@ -282,8 +287,11 @@ private:
     }
 
     void Refine(const TSample& a, const TSample& b, int Depth) {
-        const TVerdict verdict = Judge(a, b);
-        if (verdict == TVerdict::Resolved) return;
+        TVerdict verdict = Judge(a, b);
+        if (verdict == TVerdict::Resolved) {
+            if (!Settings.ConfirmEveryCell || !a.HasD || !b.HasD) return;
+            verdict = TVerdict::Check;
+        }
         if (Budget <= 0) {
             AddOutOfBudget(a.X, b.X);
             return;
@@ -487,8 +495,22 @@ private:
             return std::nullopt;
         }
         Add(TPointKind::Root, r.X, 0);
-        if (Probe) ProbeAround(r.X, A, B, FA, FB);
+        // A root whose slope is far below the bracket's chord may have neighbours too close
+        // for the sampling ((x - a)(x - a - 1e-15)(x - a - 2e-15)).
+        const long double chord = std::fabs(FB - FA) / (B - A);
+        const long double local =
+            r.Hi > r.Lo ? std::fabs(r.FHi - r.FLo) / (r.Hi - r.Lo) : LocalSlope(r.X);
+        if (Probe && !(local >= 1e-3L * chord)) ProbeAround(r.X, A, B, FA, FB);
         return r.X;
+    }
+
+    // |F'| at X: the symbolic slope, else a difference quotient over a few units.
+    long double LocalSlope(long double X) const {
+        if (Slope)
+            if (const auto d = Slope(X)) return std::fabs(*d);
+        const long double h = 16 * Ulp(X) + LDBL_TRUE_MIN;
+        const auto l = Value(X - h), r = Value(X + h);
+        return l && r ? std::fabs(*r - *l) / (2 * h) : 0;
     }
 
     // Roots closer to Root than sampling can separate: F at Root ± 2^k units, out to the ends of
@@ -503,7 +525,8 @@ private:
         for (const int side : {-1, 1}) {
             long double px = Root, pf = 0;
             const long double end = side < 0 ? A : B, fend = side < 0 ? FA : FB;
-            for (long double d = start;; d *= 2) {
+            for (long double d = start; Scan.Budget > 0; d *= 2) {
+                --Scan.Budget;
                 long double x = Root + side * d;
                 if (side < 0 ? x <= end : x >= end) x = end;
                 const std::optional<long double> v = x == end ? std::optional(fend) : Value(x);
@@ -704,7 +727,8 @@ private:
         std::optional<long double> undefined;
         long double previous = NAN;
         const auto look = [&](long double c) {
-            if (c == previous || !(c > A && c < B)) return false;
+            if (c == previous || !(c > A && c < B) || Scan.Budget <= 0) return false;
+            --Scan.Budget;
             previous = c;
             if (!Value(c)) undefined = c;
             return undefined.has_value();
@@ -870,8 +894,16 @@ private:
     void Turn(const TSample& a, const TSample& b, bool Minimum) {
         long double x = 0, y = 0;
         bool found = false;
+        // Whether the turn may stand beside a point where F is undefined: always when located
+        // on values, and where the slope beside its sign change is far from what the cell's
+        // curvature gives (sin(x)/x: the slope's formula is mostly rounding near 0).
+        bool doubtfulTurn = true;
         if (!a.Estimated && !b.Estimated && Slope) {
             const TRootBracket r = FindSignChange(Slope, a.X, b.X, a.D, b.D);
+            const long double curvature = std::fabs(b.D - a.D) / (b.X - a.X);
+            const long double steepness = std::max(std::fabs(r.FLo), std::fabs(r.FHi));
+            doubtfulTurn =
+                !r.Found || steepness > 1e3L * curvature * std::max(r.Hi - r.Lo, Ulp(r.X));
             if (!r.Found) {
                 // The slope is undefined inside: a pole, a jump, a hole or a gap.
                 const long double u = Middle(r.Lo, r.Hi);
@@ -880,7 +912,7 @@ private:
                     return;
                 }
             } else {
-                if (r.Lo != r.Hi)
+                if (r.Lo != r.Hi && doubtfulTurn)
                     if (const auto p = ClassifyBreak(r.Lo, r.Hi, std::nullopt)) {
                         Points.push_back(*p);
                         return;
@@ -911,7 +943,7 @@ private:
                     y = end->F;
                 }
         }
-        if (const auto u = UndefinedNear(x, a.X, b.X)) {
+        if (const auto u = doubtfulTurn ? UndefinedNear(x, a.X, b.X) : std::nullopt) {
             // The turn stands beside a point where F is undefined: that point is what it is.
             const size_t before = Points.size();
             Gap(a.X, b.X, *u, *u);

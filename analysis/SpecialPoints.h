@@ -31,6 +31,10 @@ struct TScanSettings {
     int MaxDepth = 10;
     // Evaluations the halving may spend over the whole interval.
     long long ExtraEvaluations = 200000;
+    // Whether every cell, also one whose ends' values and slopes look plain, has its
+    // middle sampled to confirm them: ends can agree with a plain curve while the function
+    // turns one and a half times between them.
+    bool ConfirmEveryCell = false;
 };
 
 // The I-th of the Cells + 1 points of the base grid over [A, B] (the last one is B itself).

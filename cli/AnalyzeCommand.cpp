@@ -112,10 +112,11 @@ TRealFunction SlopeOf(TFormulaFunction& F) {
     return [&F](long double x) { return F.Slope(x); };
 }
 
-// The search over the interval: 10 000 cells, each halved up to 14 times where the samples
-// leave room for hidden points, within some four million evaluations.
+// The search over the interval: 10 000 cells, each confirmed at its middle and halved up to 14
+// times where the samples leave room for hidden points, within some four million evaluations.
 TScanSettings CommandSettings() {
     TScanSettings settings;
+    settings.ConfirmEveryCell = true;
     settings.Cells = 10000;
     settings.MaxDepth = 14;
     settings.ExtraEvaluations = 4000000;

@@ -138,8 +138,7 @@ TEST(AnalyzeCli, HardPointsAreFoundExactly) {
          "root 0.300000000000000000011\nmin 0.300000000000000000011 0\n"},
         {{"sin(x)/x", "--from", "-1.3", "--to", "1.7"}, "hole 0 1\n"},
         {{"sqrt(x)", "--with", "x", "--from", "-2", "--to", "2.3"},
-         "root 0\nintersection 0 0\nintersection 0.999999999999999999946 "
-         "0.999999999999999999946\n"},
+         "root 0\nintersection 0 0\nintersection 1 1\n"},
     };
     ExpectPrinted(cases);
 }
