@@ -266,8 +266,8 @@ private:
         // Slopes far steeper than the values' spread mean turns the samples do not show.
         const long double spread = std::max({a.F, m.F, b.F}) - std::min({a.F, m.F, b.F});
         const long double steepest = std::max({std::fabs(s0), std::fabs(s1), std::fabs(h * m.D)});
-        return std::fabs(m.F - cubic) <= change / 16 &&
-               std::fabs(h * m.D - cubicSlope) <= change / 4 && steepest <= 8 * spread;
+        return std::fabs(m.F - cubic) <= change / 64 &&
+               std::fabs(h * m.D - cubicSlope) <= change / 16 && steepest <= 8 * spread;
     }
 
     // Whether F rises or falls through the three samples with slopes of that sign whose size
@@ -286,6 +286,20 @@ private:
         return falling || rising;
     }
 
+    // Whether F is undefined a few cell widths beyond the steeper end of the cell: the end of
+    // the domain whose nearness makes a plain stretch steep (sqrt(1 - x^2) beside -1), not
+    // turns the samples miss.
+    bool EdgeBeside(const TSample& a, const TSample& b) const {
+        const long double w = b.X - a.X;
+        const bool left = std::fabs(a.D) > std::fabs(b.D);
+        for (const long double k : {1.0L, 4.0L, 16.0L, 64.0L}) {
+            const long double x = left ? a.X - k * w : b.X + k * w;
+            if (x < A || x > B) return false;
+            if (!F(x)) return true;
+        }
+        return false;
+    }
+
     void Refine(const TSample& a, const TSample& b, int Depth) {
         TVerdict verdict = Judge(a, b);
         if (verdict == TVerdict::Resolved) {
@@ -301,7 +315,7 @@ private:
         const TSample mid = SampleAt(F, Slope, m, b.X - a.X);
         Budget -= 2;
         if (Depth >= Settings.MaxDepth) {
-            if (mid.HasF && (MiddleAgrees(a, mid, b) || Steady(a, mid, b)))
+            if (mid.HasF && (MiddleAgrees(a, mid, b) || (Steady(a, mid, b) && EdgeBeside(a, b))))
                 Samples.push_back(mid);
             else
                 Doubtful.emplace_back(a, b);
