@@ -177,8 +177,9 @@ public:
         for (int i = 1; i <= n; ++i) {
             const TSample next = sample(i);
             // A function undefined at a short decimal number inside the cell (a hole at 0.3)
-            // has that point looked at as a sample.
-            const long double c = Simplest(previous.X, next.X);
+            // has that point looked at as a sample. (Where two functions meet, each one's own
+            // search has looked.)
+            const long double c = ShortDecimals ? Simplest(previous.X, next.X) : previous.X;
             if (c > previous.X && c < next.X && !F(c)) {
                 TSample gap;
                 gap.X = c;
@@ -204,6 +205,7 @@ public:
     std::vector<std::pair<TSample, TSample>> Doubtful;
     std::vector<std::pair<long double, long double>> OutOfBudget;
     long long& Budget; // evaluations left for halving, shared with the searches inside cells
+    bool ShortDecimals = true;
 
 private:
     enum class TVerdict { Resolved, Check, Split };
@@ -812,7 +814,8 @@ private:
                     g = ge;
                 }
         x = Polish(x, Minimum);
-        if (!IsKink(x, Scan.Step)) x = SymmetricTurn(x, Minimum);
+        // Where only roots are wanted the turn's value matters, not its place.
+        if (!RootsOnly && !IsKink(x, Scan.Step)) x = SymmetricTurn(x, Minimum);
         const auto v = Value(x);
         if (!v) return std::nullopt;
         return TExtremum{x, *v};
@@ -957,7 +960,7 @@ private:
                     y = end->F;
                 }
         }
-        if (const auto u = doubtfulTurn ? UndefinedNear(x, a.X, b.X) : std::nullopt) {
+        if (const auto u = doubtfulTurn && !RootsOnly ? UndefinedNear(x, a.X, b.X) : std::nullopt) {
             // The turn stands beside a point where F is undefined: that point is what it is.
             const size_t before = Points.size();
             Gap(a.X, b.X, *u, *u);
@@ -1054,6 +1057,7 @@ TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long d
     TAnalysisPart result;
     if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || !std::isfinite(B - A)) return result;
     TScan scan(F, Slope, A, B, Settings, Budget);
+    scan.ShortDecimals = !RootsOnly;
     scan.Run(Grid);
     TPointFinder finder(scan, RootsOnly, Level);
     finder.Run();
