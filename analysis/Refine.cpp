@@ -118,6 +118,10 @@ TRootBracket FindSignChange(const TRealFunction& F, long double A, long double B
     }
     // Out of steps (a bracket shrinking towards zero through the subnormal numbers): the
     // bracket as it stands, already far narrower than any scale of the interval.
+    if ((fb > 0) == (fc > 0)) {
+        c = a;
+        fc = fa;
+    }
     r.Found = true;
     r.X = std::fabs(fb) <= std::fabs(fc) ? b : c;
     r.FX = std::fabs(fb) <= std::fabs(fc) ? fb : fc;

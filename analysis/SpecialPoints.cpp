@@ -1,16 +1,50 @@
 #include "analysis/SpecialPoints.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
 constexpr long double Eps = LDBL_EPSILON;
+// Steps of a bisection: neighbouring numbers are reached in about 64 + 14 of them anywhere in
+// long double's range (Middle halves the exponent first).
+constexpr int MaxBisections = 240;
 
 int Sign(long double V) {
     return (V > 0) - (V < 0);
+}
+
+// The distance from |X| to the next larger number.
+long double Ulp(long double X) {
+    const long double a = std::fabs(X);
+    return std::nextafter(a, HUGE_VALL) - a;
+}
+
+// A point strictly between A < B, or A when they are neighbours: zero between ends of opposite
+// signs, the geometric middle between ends far apart in magnitude, else the arithmetic one; so a
+// bisection reaches neighbouring numbers in a bounded number of steps, near zero as well.
+long double Middle(long double A, long double B) {
+    long double m;
+    if (A < 0 && B > 0) {
+        m = 0;
+    } else {
+        const long double small = std::min(std::fabs(A), std::fabs(B));
+        const long double big = std::max(std::fabs(A), std::fabs(B));
+        const long double sign = A + B < 0 ? -1 : 1;
+        if (small == 0) {
+            const int below = (std::ilogb(big) - (LDBL_MIN_EXP - LDBL_MANT_DIG)) / 2;
+            m = sign * std::ldexp(big, -std::max(1, below));
+        } else if (big > 4 * small) {
+            m = sign * std::sqrt(small) * std::sqrt(big);
+        } else {
+            m = A + (B - A) / 2;
+        }
+    }
+    return m > A && m < B ? m : A;
 }
 
 struct TSample {
@@ -22,8 +56,8 @@ struct TSample {
     bool Estimated = false; // D is a difference quotient, not the symbolic slope
 };
 
-// F and its slope at X; Step is the base cell's width, which scales the difference quotient
-// standing in for an unknown slope.
+// F and its slope at X; Step is the width of the cell being looked at, which scales the
+// difference quotient standing in for an unknown slope.
 TSample SampleAt(const TRealFunction& F, const TRealFunction& Slope, long double X,
                  long double Step) {
     TSample s;
@@ -57,6 +91,68 @@ TSample SampleAt(const TRealFunction& F, const TRealFunction& Slope, long double
     return s;
 }
 
+// 10^K for 0 <= K <= 27, each exact in long double.
+long double PowerOfTen(int K) {
+    static const std::array<long double, 28> table = [] {
+        std::array<long double, 28> t{};
+        t[0] = 1;
+        for (size_t i = 1; i < t.size(); ++i)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return table[static_cast<size_t>(K)];
+}
+
+// The decimal exponent of A > 0 (10^E <= A < 10^(E + 1)) inside [-26, 26].
+int DecimalExponent(long double A) {
+    int exponent = 0;
+    while (exponent < 26 && A >= PowerOfTen(exponent + 1))
+        ++exponent;
+    while (exponent > -26 && A * PowerOfTen(-exponent) < 1)
+        --exponent;
+    return exponent;
+}
+
+// X rounded to Places decimal places (negative: to tens, hundreds...): the long double nearest
+// to that decimal number, as the formula's reading of the number gives it; X out of reach.
+long double RoundToPlaces(long double X, int Places) {
+    if (Places > 27 || Places < -27) return X;
+    const long double v = Places >= 0 ? X * PowerOfTen(Places) : X / PowerOfTen(-Places);
+    if (!(std::fabs(v) < 0x1p62L)) return X;
+    // Adding and taking away 1.5 * 2^63 rounds to an integer, the 64-bit mantissa having no
+    // room for a fraction then (cheaper than a conversion through an integer).
+    const long double n = (v + 0x1.8p63L) - 0x1.8p63L;
+    return Places >= 0 ? n / PowerOfTen(Places) : n * PowerOfTen(-Places);
+}
+
+// The decimal numbers of 1, 2, ... significant digits nearest to X, in turn, while Visit
+// returns false; X itself out of reach.
+template <class TVisit> void ShortDecimals(long double X, int MaxDigits, TVisit Visit) {
+    const long double a = std::fabs(X);
+    if (!(a >= 1e-26L && a < 1e26L)) return;
+    const int exponent = DecimalExponent(a);
+    for (int digits = 1; digits <= MaxDigits; ++digits)
+        if (Visit(RoundToPlaces(X, digits - 1 - exponent))) return;
+}
+
+// The number with the fewest significant decimal digits found in [Lo, Hi] (zero where it lies
+// there), or Lo + (Hi - Lo) / 2 when none is: where a break between neighbouring or nearly
+// neighbouring numbers is named, and where formulas' constants put the points a function is
+// undefined at.
+long double Simplest(long double Lo, long double Hi) {
+    if (Lo <= 0 && Hi >= 0) return 0;
+    const long double m = Lo + (Hi - Lo) / 2;
+    if (!(Hi - Lo >= 1e-26L && Hi - Lo < 1e26L)) return m;
+    // Multiples of 10^e, e the width's decimal exponent, lie in the interval; of 10^(e+1)
+    // perhaps.
+    const int exponent = DecimalExponent(Hi - Lo);
+    for (const int places : {-exponent - 1, -exponent}) {
+        const long double c = RoundToPlaces(m, places);
+        if (c >= Lo && c <= Hi) return c;
+    }
+    return m;
+}
+
 // The base grid's I-th sample (at X) when it is known beforehand.
 using TGridSource = std::function<TSample(int I, long double X)>;
 
@@ -65,13 +161,12 @@ using TGridSource = std::function<TSample(int I, long double X)>;
 class TScan {
 public:
     TScan(const TRealFunction& F, const TRealFunction& Slope, long double A, long double B,
-          const TScanSettings& Settings)
+          const TScanSettings& Settings, long long& Budget)
         : F(F), Slope(Slope), A(A), B(B), Settings(Settings),
-          Step((B - A) / std::max(Settings.Cells, 1)) {}
+          Step((B - A) / std::max(Settings.Cells, 1)), Budget(Budget) {}
 
     void Run(const TGridSource& Grid) {
         const int n = std::max(Settings.Cells, 1);
-        Budget = Settings.ExtraEvaluations;
         Samples.reserve(static_cast<size_t>(n) + 1);
         const auto sample = [&](int i) {
             const long double x = ScanGridPoint(A, B, n, i);
@@ -81,7 +176,17 @@ public:
         Samples.push_back(previous);
         for (int i = 1; i <= n; ++i) {
             const TSample next = sample(i);
-            Refine(previous, next, 0);
+            // A function undefined at a short decimal number inside the cell (a hole at 0.3)
+            // has that point looked at as a sample. (Where two functions meet, each one's own
+            // search has looked.)
+            const long double c = ShortDecimals ? Simplest(previous.X, next.X) : previous.X;
+            if (c > previous.X && c < next.X && !F(c)) {
+                TSample gap;
+                gap.X = c;
+                Samples.push_back(gap);
+            } else {
+                Refine(previous, next, 0);
+            }
             Samples.push_back(next);
             previous = next;
         }
@@ -95,19 +200,32 @@ public:
     const TScanSettings& Settings;
     const long double Step; // the base cell's width
     std::vector<TSample> Samples;
-    std::vector<std::pair<long double, long double>> Unresolved;
+    // Cells the finest halving left inconsistent (a pole, a jump, or a change too fast to
+    // follow), and stretches the budget did not reach.
+    std::vector<std::pair<TSample, TSample>> Doubtful;
+    std::vector<std::pair<long double, long double>> OutOfBudget;
+    long long& Budget; // evaluations left for halving, shared with the searches inside cells
+    bool ShortDecimals = true;
 
 private:
+    enum class TVerdict { Resolved, Check, Split };
+
     // Whether the cubic through the ends' values and slopes has hidden turns or zeros in the
-    // cell: two extrema inside, or a pair of zeros between ends of one sign.
-    static bool RoomForHidden(const TSample& a, const TSample& b) {
-        if (!a.HasF || !b.HasF || !a.HasD || !b.HasD) return false;
+    // cell (Split), or the slopes do not explain the change between the ends or the cell holds a
+    // turn, so that its middle has to confirm the cubic (Check).
+    static TVerdict Judge(const TSample& a, const TSample& b) {
+        if (!a.HasF || !b.HasF || !a.HasD || !b.HasD) return TVerdict::Resolved;
         const long double h = b.X - a.X;
         const long double f0 = a.F, f1 = b.F, s0 = h * a.D, s1 = h * b.D;
+        if (!std::isfinite(s0) || !std::isfinite(s1) || !std::isfinite(f1 - f0))
+            return TVerdict::Check;
+        const long double change = std::fabs(f1 - f0) + std::fabs(s0) + std::fabs(s1);
+        const bool inconsistent = std::fabs((f1 - f0) - (s0 + s1) / 2) > change / 4;
+        const bool turn = Sign(s0) * Sign(s1) < 0;
         // A sign change between slopes of one sign against the secant: a pole's signature,
         // left to the root search, which tells poles from roots.
         if (Sign(f0) * Sign(f1) < 0 && Sign(s0) == Sign(s1) && Sign(f1 - f0) != Sign(s0))
-            return false;
+            return TVerdict::Check;
         const long double c2 = 3 * (f1 - f0) - 2 * s0 - s1;
         const long double c3 = 2 * (f0 - f1) + s0 + s1;
         // p'(t) = s0 + 2 c2 t + 3 c3 t², its zeros inside (0, 1).
@@ -133,45 +251,166 @@ private:
             const long double p = f0 + s0 * u + c2 * u * u + c3 * u * u * u;
             if (Sign(f0) != 0 && Sign(f0) == Sign(f1) && Sign(p) == -Sign(f0)) zeroPair = true;
         }
-        return inside >= 2 || zeroPair;
+        if (inside >= 2 || zeroPair) return TVerdict::Split;
+        // Slopes steeper than the change between the ends allow turns between them.
+        const bool steep = std::max(std::fabs(s0), std::fabs(s1)) > 1.5L * std::fabs(f1 - f0);
+        return inconsistent || turn || steep || inside == 1 ? TVerdict::Check : TVerdict::Resolved;
+    }
+
+    // Whether the middle sample agrees with the cubic through the ends.
+    static bool MiddleAgrees(const TSample& a, const TSample& m, const TSample& b) {
+        if (!m.HasF || !m.HasD) return false;
+        const long double h = b.X - a.X;
+        const long double s0 = h * a.D, s1 = h * b.D;
+        const long double cubic = (a.F + b.F) / 2 + (s0 - s1) / 8;
+        const long double cubicSlope = 1.5L * (b.F - a.F) - (s0 + s1) / 4;
+        const long double change = std::fabs(b.F - a.F) + std::fabs(s0) + std::fabs(s1);
+        // Slopes far steeper than the values' spread mean turns the samples do not show.
+        const long double spread = std::max({a.F, m.F, b.F}) - std::min({a.F, m.F, b.F});
+        const long double steepest = std::max({std::fabs(s0), std::fabs(s1), std::fabs(h * m.D)});
+        return std::fabs(m.F - cubic) <= change / 64 &&
+               std::fabs(h * m.D - cubicSlope) <= change / 16 && steepest <= 8 * spread;
+    }
+
+    // Whether F rises or falls through the three samples with slopes of that sign whose size
+    // changes one way only, as the chords' do: a steep but plain stretch (beside an end of the
+    // domain where the slope grows without bound, or beside a pole).
+    static bool Steady(const TSample& a, const TSample& m, const TSample& b) {
+        if (!m.HasD) return false;
+        const int s = Sign(b.F - a.F);
+        if (s == 0 || Sign(a.D) != s || Sign(m.D) != s || Sign(b.D) != s) return false;
+        if (!(s * (m.F - a.F) > 0 && s * (b.F - m.F) > 0)) return false;
+        const long double left = (m.F - a.F) / (m.X - a.X), right = (b.F - m.F) / (b.X - m.X);
+        const long double da = std::fabs(a.D), dm = std::fabs(m.D), db = std::fabs(b.D);
+        const long double cl = std::fabs(left), cr = std::fabs(right);
+        const bool falling = da >= cl && cl >= dm && dm >= cr && cr >= db;
+        const bool rising = da <= cl && cl <= dm && dm <= cr && cr <= db;
+        return falling || rising;
+    }
+
+    // Whether F is undefined a few cell widths beyond the steeper end of the cell: the end of
+    // the domain whose nearness makes a plain stretch steep (sqrt(1 - x^2) beside -1), not
+    // turns the samples miss.
+    bool EdgeBeside(const TSample& a, const TSample& b) const {
+        const long double w = b.X - a.X;
+        const bool left = std::fabs(a.D) > std::fabs(b.D);
+        for (const long double k : {1.0L, 4.0L, 16.0L, 64.0L}) {
+            const long double x = left ? a.X - k * w : b.X + k * w;
+            if (x < A || x > B) return false;
+            if (!F(x)) return true;
+        }
+        return false;
     }
 
     void Refine(const TSample& a, const TSample& b, int Depth) {
-        if (!RoomForHidden(a, b)) return;
-        if (Depth >= Settings.MaxDepth || Budget <= 0) {
-            AddUnresolved(a.X, b.X);
+        TVerdict verdict = Judge(a, b);
+        if (verdict == TVerdict::Resolved) {
+            if (!Settings.ConfirmEveryCell || !a.HasD || !b.HasD) return;
+            verdict = TVerdict::Check;
+        }
+        if (Budget <= 0) {
+            AddOutOfBudget(a.X, b.X);
             return;
         }
         const long double m = a.X + (b.X - a.X) / 2;
         if (!(m > a.X && m < b.X)) return;
-        const TSample mid = At(m);
+        const TSample mid = SampleAt(F, Slope, m, b.X - a.X);
         Budget -= 2;
+        if (Depth >= Settings.MaxDepth) {
+            if (mid.HasF && (MiddleAgrees(a, mid, b) || (Steady(a, mid, b) && EdgeBeside(a, b))))
+                Samples.push_back(mid);
+            else
+                Doubtful.emplace_back(a, b);
+            return;
+        }
+        if (!mid.HasF) {
+            // Undefined inside: the finder looks at the gap.
+            Samples.push_back(mid);
+            return;
+        }
+        if (verdict == TVerdict::Check && MiddleAgrees(a, mid, b)) {
+            Samples.push_back(mid);
+            return;
+        }
         Refine(a, mid, Depth + 1);
         Samples.push_back(mid);
         Refine(mid, b, Depth + 1);
     }
 
-    void AddUnresolved(long double Lo, long double Hi) {
-        if (!Unresolved.empty() && Unresolved.back().second >= Lo)
-            Unresolved.back().second = std::max(Unresolved.back().second, Hi);
+    void AddOutOfBudget(long double Lo, long double Hi) {
+        if (!OutOfBudget.empty() && OutOfBudget.back().second >= Lo)
+            OutOfBudget.back().second = std::max(OutOfBudget.back().second, Hi);
         else
-            Unresolved.emplace_back(Lo, Hi);
+            OutOfBudget.emplace_back(Lo, Hi);
     }
-
-    long long Budget = 0;
 };
 
-// What the scan's sign changes and turns turn out to be.
+struct TAnalysisPart {
+    std::vector<TSpecialPoint> Points;
+    std::vector<std::pair<long double, long double>> Unresolved;
+};
+
+// Cells of a doubtful cell searched again, and again inside those: deeper is not looked.
+constexpr int MaxLevel = 2;
+// The cells of a search inside a doubtful cell.
+constexpr int InnerCells = 64;
+
+TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A,
+                      long double B, const TScanSettings& Settings, bool RootsOnly,
+                      const TGridSource& Grid, long long& Budget, int Level);
+
+// What the scan's sign changes, turns, gaps and doubtful cells turn out to be.
 class TPointFinder {
 public:
-    TPointFinder(TScan& Scan, bool RootsOnly) : Scan(Scan), RootsOnly(RootsOnly) {}
+    TPointFinder(TScan& Scan, bool RootsOnly, int Level)
+        : Scan(Scan), F(Scan.F), Slope(Scan.Slope), RootsOnly(RootsOnly), Level(Level) {}
 
     std::vector<TSpecialPoint> Points;
+    std::vector<std::pair<long double, long double>> Unresolved;
 
     void Run() {
         const std::vector<TSample>& s = Scan.Samples;
         FindRoots(s);
         FindExtrema(s);
+        std::vector<std::pair<long double, long double>> doubtful;
+        for (const auto& [a, b] : Scan.Doubtful)
+            if (!LocateBreak(a, b)) doubtful.emplace_back(a.X, b.X);
+        // A doubtful cell beside a pole, a jump or a hole is explained by it.
+        std::vector<long double> breaks;
+        for (const TSpecialPoint& p : Points)
+            if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump ||
+                p.Kind == TPointKind::Hole)
+                breaks.push_back(p.X);
+        std::sort(breaks.begin(), breaks.end());
+        for (const auto& [lo, hi] : doubtful) {
+            const long double reach = 2 * (hi - lo);
+            const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
+            if (it != breaks.end() && *it <= hi + reach) continue;
+            if (Level < MaxLevel && Scan.Budget > 0) {
+                // The step shrinks once more: the cell searched as a whole interval.
+                TScanSettings inner = Scan.Settings;
+                inner.Cells = InnerCells;
+                Scan.Budget -= 2 * (InnerCells + 1);
+                TAnalysisPart part =
+                    Analyse(F, Slope, lo, hi, inner, RootsOnly, {}, Scan.Budget, Level + 1);
+                Points.insert(Points.end(), part.Points.begin(), part.Points.end());
+                Unresolved.insert(Unresolved.end(), part.Unresolved.begin(), part.Unresolved.end());
+            } else {
+                AddUnresolved(lo, hi);
+            }
+        }
+        for (const auto& stretch : Scan.OutOfBudget)
+            AddUnresolved(stretch.first, stretch.second);
+        // Stretches a few finest cells apart are one.
+        const long double join = 4 * Scan.Step / std::ldexp(1.0L, Scan.Settings.MaxDepth);
+        std::sort(Unresolved.begin(), Unresolved.end());
+        std::vector<std::pair<long double, long double>> merged;
+        for (const auto& u : Unresolved)
+            if (!merged.empty() && merged.back().second + join >= u.first)
+                merged.back().second = std::max(merged.back().second, u.second);
+            else
+                merged.push_back(u);
+        Unresolved = std::move(merged);
     }
 
 private:
@@ -179,46 +418,342 @@ private:
         Points.push_back(TSpecialPoint{Kind, X, Y});
     }
 
+    void AddUnresolved(long double Lo, long double Hi) { Unresolved.emplace_back(Lo, Hi); }
+
+    std::optional<long double> Value(long double X) const { return F(X); }
+
+    // Whether F's value V at X is zero as far as F's values can tell: zero, or no larger than
+    // the growth of |F| over a few neighbouring numbers on the side Direction (±1, 0 for both).
+    bool ZeroWithin(long double X, long double V, int Direction) const {
+        if (V == 0) return true;
+        const long double d = 8 * Ulp(X) + LDBL_TRUE_MIN;
+        long double change = 0;
+        for (const int side : {-1, 1}) {
+            if (Direction != 0 && side != Direction) continue;
+            if (const auto w = Value(X + side * d))
+                if (Sign(*w) == Sign(V) && std::fabs(*w) > std::fabs(V))
+                    change = std::max(change, std::fabs(*w - V));
+        }
+        return std::fabs(V) <= 4 * change;
+    }
+
+    // --- Roots ------------------------------------------------------------------------------
+
     void FindRoots(const std::vector<TSample>& s) {
         for (size_t i = 0; i < s.size(); ++i) {
-            if (!s[i].HasF) continue;
+            if (!s[i].HasF) {
+                // The left end of a stretch where F is undefined, or of a single point.
+                size_t end = i;
+                while (end + 1 < s.size() && !s[end + 1].HasF)
+                    ++end;
+                const bool left = i > 0, right = end + 1 < s.size();
+                if (left && right)
+                    Gap(s[i - 1].X, s[end + 1].X, s[i].X, s[end].X);
+                else if (left)
+                    Edge(s[i - 1].X, s[i].X);
+                else if (right)
+                    Edge(s[end + 1].X, s[end].X);
+                i = end;
+                continue;
+            }
             if (s[i].F == 0) {
-                // A zero sample, or two side by side (two zeros close together); a longer run
-                // is a stretch where F vanishes, which has no points to name.
+                // Zero samples, each a root; a longer run where the slope vanishes as well is a
+                // stretch where F vanishes, which has no points to name.
                 size_t end = i;
                 while (end + 1 < s.size() && s[end + 1].HasF && s[end + 1].F == 0)
                     ++end;
-                if (end - i < 2)
-                    for (size_t k = i; k <= end; ++k)
-                        Add(TPointKind::Root, s[k].X, 0);
+                for (size_t k = i; k <= end; ++k)
+                    if (end - i < 2 || !s[k].HasD || s[k].D != 0) Add(TPointKind::Root, s[k].X, 0);
                 i = end;
                 continue;
             }
             if (i + 1 < s.size() && s[i + 1].HasF && Sign(s[i + 1].F) == -Sign(s[i].F))
-                SignChange(s[i].X, s[i + 1].X, s[i].F, s[i + 1].F);
+                SignChange(s[i].X, s[i + 1].X, s[i].F, s[i + 1].F, true);
         }
     }
 
-    void SignChange(long double A, long double B, long double FA, long double FB) {
-        const TRootBracket r = FindSignChange(Scan.F, A, B, FA, FB);
+    // A sign change of F between A and B: a root, a pole or a jump. Around a root, points at
+    // doubling distances are probed for roots too close to it for any sampling.
+    // The root's x when it is one.
+    std::optional<long double> SignChange(long double A, long double B, long double FA,
+                                          long double FB, bool Probe, int Depth = 0) {
+        const TRootBracket r = FindSignChange(F, A, B, FA, FB);
         const long double before = std::max(std::fabs(FA), std::fabs(FB));
         const long double after = std::max(std::fabs(r.FLo), std::fabs(r.FHi));
+        bool isBreak = false;
         if (!r.Found) {
-            // Undefined inside: a pole when the values grew on the way, else a gap.
-            if (after >= 1e3L * before) Add(TPointKind::Pole, (r.Lo + r.Hi) / 2, 0);
-            return;
+            // Undefined inside: a pole, a jump or a hole at a single point, or a gap.
+            const long double u = Middle(r.Lo, r.Hi);
+            if (u > r.Lo && !Value(u))
+                Gap(r.Lo, r.Hi, u, u);
+            else if (after >= 1e3L * before)
+                Add(TPointKind::Pole, (r.Lo + r.Hi) / 2, 0);
+            isBreak = true;
+        } else if (r.Lo != r.Hi && !(after <= 1e-3L * before)) {
+            if (const auto p = ClassifyBreak(r.Lo, r.Hi, std::nullopt)) {
+                Points.push_back(*p);
+                isBreak = true;
+            } else if (after >= 1e3L * before) {
+                Add(TPointKind::Pole, (r.Lo + r.Hi) / 2, 0);
+                isBreak = true;
+            }
         }
-        if (r.Lo == r.Hi) {
-            Add(TPointKind::Root, r.X, 0);
-            return;
+        if (isBreak) {
+            // Beside a break F may change sign again (two poles with a root between them).
+            if (Probe) ProbeAround(r.Lo + (r.Hi - r.Lo) / 2, A, B, FA, FB, false);
+            if (Depth < 8)
+                for (const auto& [p, q] : {std::pair{A, r.Lo}, std::pair{r.Hi, B}}) {
+                    const auto fp = p == A ? std::optional(FA) : Value(p);
+                    const auto fq = q == B ? std::optional(FB) : Value(q);
+                    if (p < q && fp && fq && Sign(*fp) * Sign(*fq) < 0)
+                        SignChange(p, q, *fp, *fq, Probe, Depth + 1);
+                }
+            return std::nullopt;
         }
-        if (after <= 1e-3L * before)
-            Add(TPointKind::Root, r.X, 0);
-        else if (after >= 1e3L * before)
-            Add(TPointKind::Pole, (r.Lo + r.Hi) / 2, 0);
-        else
-            Add(TPointKind::Jump, (r.Lo + r.Hi) / 2, 0);
+        Add(TPointKind::Root, r.X, 0);
+        // A root whose slope is far below the bracket's chord may have neighbours too close
+        // for the sampling ((x - a)(x - a - 1e-15)(x - a - 2e-15)).
+        const long double chord = std::fabs(FB - FA) / (B - A);
+        const long double local =
+            r.Hi > r.Lo ? std::fabs(r.FHi - r.FLo) / (r.Hi - r.Lo) : LocalSlope(r.X);
+        if (Probe && !(local >= 1e-3L * chord)) ProbeAround(r.X, A, B, FA, FB);
+        return r.X;
     }
+
+    // |F'| at X: the symbolic slope, else a difference quotient over a few units.
+    long double LocalSlope(long double X) const {
+        if (Slope)
+            if (const auto d = Slope(X)) return std::fabs(*d);
+        const long double h = 16 * Ulp(X) + LDBL_TRUE_MIN;
+        const auto l = Value(X - h), r = Value(X + h);
+        return l && r ? std::fabs(*r - *l) / (2 * h) : 0;
+    }
+
+    // Roots closer to Root than sampling can separate: F at Root ± 2^k units, out to the ends of
+    // the bracket [A, B], must have the sign of the end on its side; where it has not, the
+    // sign changes are roots, and the turns between neighbouring roots extrema.
+    // Around a break (Extrema false) the probes look for roots and further breaks only.
+    void ProbeAround(long double Root, long double A, long double B, long double FA, long double FB,
+                     bool Extrema = true) {
+        std::vector<long double> roots = {Root};
+        // Closer than a few dozen units, sign changes are the rounding of F's values.
+        const long double start = std::max(32 * Ulp(Root), (B - A) * 0x1p-90L);
+        for (const int side : {-1, 1}) {
+            long double px = Root, pf = 0;
+            const long double end = side < 0 ? A : B, fend = side < 0 ? FA : FB;
+            for (long double d = start; Scan.Budget > 0; d *= 2) {
+                --Scan.Budget;
+                long double x = Root + side * d;
+                if (side < 0 ? x <= end : x >= end) x = end;
+                const std::optional<long double> v = x == end ? std::optional(fend) : Value(x);
+                if (!v) break;
+                if (pf != 0 && Sign(*v) == -Sign(pf)) {
+                    const long double lo = std::min(px, x), hi = std::max(px, x);
+                    if (const auto r =
+                            SignChange(lo, hi, lo == px ? pf : *v, lo == px ? *v : pf, false))
+                        roots.push_back(*r);
+                } else if (*v == 0 && x != end) {
+                    Add(TPointKind::Root, x, 0);
+                    roots.push_back(x);
+                }
+                if (*v != 0) {
+                    px = x;
+                    pf = *v;
+                }
+                if (x == end) break;
+            }
+        }
+        if (roots.size() < 2) return;
+        std::sort(roots.begin(), roots.end());
+        for (size_t k = 1; k < roots.size(); ++k) {
+            if (RootsOnly || !Extrema) continue;
+            const long double mid = Middle(roots[k - 1], roots[k]);
+            const auto v = Value(mid);
+            if (!v || *v == 0) continue;
+            if (const auto e = TurnBetween(roots[k - 1], roots[k], *v < 0))
+                Add(*v < 0 ? TPointKind::Minimum : TPointKind::Maximum, e->X, e->FX);
+        }
+    }
+
+    // The turn of F strictly between A and B (a minimum or a maximum): on the slope's sign where
+    // the symbolic slope changes sign there, else on F's values.
+    std::optional<TExtremum> TurnBetween(long double A, long double B, bool Minimum) {
+        if (Slope) {
+            const auto da = Slope(Middle(A, Middle(A, B))), db = Slope(Middle(Middle(A, B), B));
+            if (da && db && Sign(*da) == (Minimum ? -1 : 1) && Sign(*db) == (Minimum ? 1 : -1)) {
+                const TRootBracket r = FindSignChange(Slope, A, B, *da, *db);
+                if (r.Found)
+                    if (const auto v = Value(r.X)) return TExtremum{r.X, *v};
+            }
+        }
+        return ValueTurn(A, B, Minimum);
+    }
+
+    // --- Where F is undefined -----------------------------------------------------------------
+
+    // The last point from Defined towards Undefined where F is defined.
+    long double DomainEnd(long double Defined, long double Undefined) const {
+        long double d = Defined, u = Undefined;
+        for (int step = 0; step < MaxBisections; ++step) {
+            const long double m = d < u ? Middle(d, u) : Middle(u, d);
+            if (m == std::min(d, u)) break;
+            (Value(m) ? d : u) = m;
+        }
+        return d;
+    }
+
+    // An end of F's domain between Defined and Undefined: a root when F tends to zero there.
+    void Edge(long double Defined, long double Undefined) {
+        const long double x = DomainEnd(Defined, Undefined);
+        const auto v = Value(x);
+        if (v && ZeroWithin(x, *v, Defined < Undefined ? -1 : 1)) Add(TPointKind::Root, x, 0);
+    }
+
+    // F is defined at A and B and undefined at U1 ≤ U2 between them: a single point where F is
+    // undefined (a pole, a jump or a hole at U1), or a gap whose ends are looked at as edges.
+    void Gap(long double A, long double B, long double U1, long double U2) {
+        const long double lo = DomainEnd(A, U1), hi = DomainEnd(B, U2);
+        // Between a pole's values and the cell's ends F may change sign (1/(x - 0.3) - 1e6).
+        for (const auto& [p, q] : {std::pair{A, lo}, std::pair{hi, B}}) {
+            const auto fp = Value(p), fq = Value(q);
+            if (p < q && fp && fq && Sign(*fp) * Sign(*fq) < 0) SignChange(p, q, *fp, *fq, false);
+        }
+        const long double width = hi - lo;
+        if (width <= 1e-9L * Scan.Step + 64 * Ulp(U1)) {
+            if (const auto p = ClassifyBreak(lo, hi, U1)) Points.push_back(*p);
+            const auto fa = Value(A), fb = Value(B);
+            if (fa && fb) ProbeAround(U1, A, B, *fa, *fb, false);
+            return;
+        }
+        if (const auto p = ClassifyBreak(lo, hi, std::nullopt); p && p->Kind == TPointKind::Pole) {
+            // Values that overflowed on the way to a pole.
+            Points.push_back(*p);
+            return;
+        }
+        Edge(A, U1);
+        Edge(B, U2);
+    }
+
+    // Whether |F| grows without bound towards X (where F is V) from the side -Direction: larger
+    // and larger at a distance of Scale, 16 Scale and 256 Scale, by steps that do not shrink as
+    // a continuous function's do (a logarithm's steps stay alike, a power's grow).
+    bool GrowsTowards(long double X, long double V, int Direction, long double Scale) const {
+        const long double d = std::max(64 * Ulp(X), Scale);
+        const auto a = Value(X - Direction * d), b = Value(X - Direction * 16 * d),
+                   c = Value(X - Direction * 256 * d);
+        if (!a || !b || !c || Sign(V) != Sign(*c)) return false;
+        const long double v0 = std::fabs(V), v1 = std::fabs(*a), v2 = std::fabs(*b),
+                          v3 = std::fabs(*c);
+        return v0 >= v1 && v1 >= v2 && v2 > v3 && v2 - v3 > 1e-6L * v2 && v1 - v2 >= (v2 - v3) / 2;
+    }
+
+    // The value F tends to at a hole between Lo and Hi: beside it F's values may be mostly
+    // rounding ((x^2 - 0.09)/(x - 0.3)), so averages of F at equal distances on both sides,
+    // d, d/2 and d/4, are extrapolated to d = 0.
+    long double HoleValue(long double Lo, long double Hi) const {
+        const auto l = Value(Lo), r = Value(Hi);
+        if (*l == *r) return *l;
+        const long double x = Lo + (Hi - Lo) / 2;
+        for (long double d = 16 * Scan.Step; d >= Scan.Step / 64; d /= 4) {
+            long double m[3];
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                const auto a = Value(x - d / (1 << k)), b = Value(x + d / (1 << k));
+                ok = a && b;
+                if (ok) m[k] = (*a + *b) / 2;
+            }
+            if (ok) return (64 * m[2] - 20 * m[1] + m[0]) / 45;
+        }
+        return *l + (*r - *l) / 2;
+    }
+
+    // What F does between the neighbouring defined points Lo < Hi (with Undefined between them
+    // when F is undefined there): a pole, a jump, a hole, or nothing when F goes on.
+    std::optional<TSpecialPoint> ClassifyBreak(long double Lo, long double Hi,
+                                               std::optional<long double> Undefined) {
+        const auto l = Value(Lo), r = Value(Hi);
+        if (!l || !r) return std::nullopt;
+        const long double L = *l, R = *r;
+        const long double scale = Hi - Lo;
+        const bool poleL = GrowsTowards(Lo, L, 1, scale), poleR = GrowsTowards(Hi, R, -1, scale);
+        if (poleL || poleR) return TSpecialPoint{TPointKind::Pole, Simplest(Lo, Hi), 0};
+        // How fast F changes beside the break, and how much its values scatter.
+        const long double d = 64 * std::max(Ulp(Lo), Ulp(Hi)) + LDBL_TRUE_MIN;
+        long double rate = 0, scatter = 0;
+        for (const auto& [x, v, side] : {std::tuple{Lo, L, -1}, std::tuple{Hi, R, 1}}) {
+            if (const auto w = Value(x + side * d)) rate = std::max(rate, std::fabs(*w - v) / d);
+            if (const auto w = Value(x + side * Ulp(x)))
+                scatter = std::max(scatter, std::fabs(*w - v));
+        }
+        const long double jump = std::fabs(R - L);
+        if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R))) {
+            return TSpecialPoint{TPointKind::Jump, Simplest(Lo, Hi), 0};
+        }
+        if (Undefined) return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), HoleValue(Lo, Hi)};
+        return std::nullopt;
+    }
+
+    // A cell the halving left inconsistent: bisected towards the half with an undefined point,
+    // a turn, or the larger change its slopes do not explain, down to neighbouring numbers.
+    // True when a pole, a jump or a hole explains the cell, or a kink or a cusp, which the
+    // search for turns locates.
+    bool LocateBreak(TSample a, TSample b) {
+        const long double width = b.X - a.X;
+        const auto unexplained = [](const TSample& p, const TSample& q) {
+            const long double change = q.F - p.F;
+            // A difference quotient across a jump is no slope.
+            if (!p.HasD || !q.HasD || p.Estimated || q.Estimated) return std::fabs(change);
+            return std::fabs(change - (q.X - p.X) * (p.D + q.D) / 2);
+        };
+        const auto turns = [](const TSample& p, const TSample& q) {
+            return p.HasD && q.HasD && Sign(p.D) * Sign(q.D) < 0;
+        };
+        for (int step = 0; step < MaxBisections; ++step) {
+            const long double m = Middle(a.X, b.X);
+            if (m == a.X) break;
+            const TSample s = SampleAt(F, Slope, m, b.X - a.X);
+            if (!s.HasF) {
+                const size_t before = Points.size();
+                Gap(a.X, b.X, m, m);
+                return Points.size() > before;
+            }
+            const bool left = turns(a, s), right = turns(s, b);
+            if (left != right ? left : unexplained(a, s) >= unexplained(s, b))
+                b = s;
+            else
+                a = s;
+        }
+        const auto p = ClassifyBreak(a.X, b.X, std::nullopt);
+        // The kink is judged over a stretch far below the cell's features, yet wide enough
+        // that rounding does not bend F.
+        const long double scale =
+            std::min(width, 256 * std::sqrt(Eps) * std::max(std::fabs(a.X), width));
+        if (!p) {
+            // A turn: F on both sides of the bracket, at that distance, on the same side of it.
+            const auto l = Value(a.X - scale), r = Value(b.X + scale);
+            return l && r && Sign(*l - a.F) * Sign(*r - b.F) > 0 && IsKink(a.X, scale);
+        }
+        Points.push_back(*p);
+        return true;
+    }
+
+    // A point where F is undefined among the short decimal numbers near X inside (A, B): the
+    // hole or pole a turn found in the noise beside it stands for (sin(x)/x at 0).
+    std::optional<long double> UndefinedNear(long double X, long double A, long double B) {
+        std::optional<long double> undefined;
+        long double previous = NAN;
+        const auto look = [&](long double c) {
+            if (c == previous || !(c > A && c < B) || Scan.Budget <= 0) return false;
+            --Scan.Budget;
+            previous = c;
+            if (!Value(c)) undefined = c;
+            return undefined.has_value();
+        };
+        if (!look(0)) ShortDecimals(X, 19, look);
+        return undefined;
+    }
+
+    // --- Extrema ------------------------------------------------------------------------------
 
     // Turns: the slope's sign changes between samples with slopes (samples of slope zero in
     // between belong to the turn).
@@ -236,24 +771,187 @@ private:
         }
     }
 
+    // The turn of F between samples A and B located by values alone: golden sections down to
+    // neighbouring numbers, exact at a kink; a smooth turn is then placed where the symmetric
+    // differences of F vanish.
+    std::optional<TExtremum> ValueTurn(long double A, long double B, bool Minimum) {
+        const long double sign = Minimum ? 1 : -1;
+        const auto G = [&](long double x) {
+            const auto v = Value(x);
+            return v ? sign * *v : HUGE_VALL;
+        };
+        const long double golden = (3 - std::sqrt(5.0L)) / 2;
+        long double a = A, b = B;
+        long double x1 = a + golden * (b - a), x2 = b - golden * (b - a);
+        if (!(x1 < x2)) x1 = x2 = Middle(a, b);
+        long double g1 = G(x1), g2 = x2 == x1 ? g1 : G(x2);
+        for (int step = 0; step < 300 && x1 < x2; ++step) {
+            if (g1 <= g2) {
+                b = x2;
+                x2 = x1;
+                g2 = g1;
+                x1 = a + golden * (b - a);
+                if (!(x1 > a && x1 < x2)) x1 = Middle(a, x2);
+                if (x1 == a) break;
+                g1 = G(x1);
+            } else {
+                a = x1;
+                x1 = x2;
+                g1 = g2;
+                x2 = b - golden * (b - a);
+                if (!(x2 > x1 && x2 < b)) x2 = Middle(x1, b);
+                if (x2 == x1) break;
+                g2 = G(x2);
+            }
+        }
+        long double x = g1 <= g2 ? x1 : x2, g = std::min(g1, g2);
+        if (g == HUGE_VALL) return std::nullopt;
+        // The bracket's ends and the neighbouring numbers may be better still at a kink.
+        for (const long double e : {a, b})
+            if (e != A && e != B)
+                if (const long double ge = G(e); ge < g) {
+                    x = e;
+                    g = ge;
+                }
+        x = Polish(x, Minimum);
+        // Where only roots are wanted the turn's value matters, not its place.
+        if (!RootsOnly && !IsKink(x, Scan.Step)) x = SymmetricTurn(x, Minimum);
+        const auto v = Value(x);
+        if (!v) return std::nullopt;
+        return TExtremum{x, *v};
+    }
+
+    // X moved to a neighbouring number while F is better there, a few steps at most: a kink or
+    // a cusp that a slope estimated across it, or a slope undefined at it, put just beside.
+    long double Polish(long double X, bool Minimum) const {
+        const long double sign = Minimum ? 1 : -1;
+        const auto G = [&](long double x) {
+            const auto v = Value(x);
+            return v ? sign * *v : HUGE_VALL;
+        };
+        long double g = G(X);
+        for (int step = 0; step < 16; ++step) {
+            bool better = false;
+            for (const long double e :
+                 {std::nextafter(X, -HUGE_VALL), std::nextafter(X, HUGE_VALL)})
+                if (const long double ge = G(e); ge < g) {
+                    X = e;
+                    g = ge;
+                    better = true;
+                }
+            if (!better) break;
+        }
+        return X;
+    }
+
+    // Whether F's one-sided slopes at X differ as much over a short step as over a long one.
+    bool IsKink(long double X, long double Scale) const {
+        const auto fx = Value(X);
+        if (!fx) return true;
+        const auto bend = [&](long double d) -> std::optional<long double> {
+            const auto l = Value(X - d), r = Value(X + d);
+            if (!l || !r) return std::nullopt;
+            return ((*r - *fx) - (*fx - *l)) / d;
+        };
+        const auto wide = bend(Scale), narrow = bend(Scale / 16);
+        if (!wide || !narrow) return true;
+        return std::fabs(*narrow) > std::fabs(*wide) / 2;
+    }
+
+    // A smooth turn near X without the slope: the x where F(x + h) = F(x - h), for h, h/2, h/4,
+    // extrapolated to h = 0; h as large as keeps the extrapolation steady.
+    long double SymmetricTurn(long double X, bool Minimum) {
+        long double best = X, bestSpread = HUGE_VALL;
+        for (long double h = 64 * Scan.Step; h >= Scan.Step / 4; h /= 4) {
+            long double at[3];
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                const long double w = h / (1 << k);
+                const auto g = [&](long double x) -> std::optional<long double> {
+                    const auto r = Value(x + w), l = Value(x - w);
+                    if (!r || !l) return std::nullopt;
+                    return Minimum ? *r - *l : *l - *r;
+                };
+                long double lo = X - h, hi = X + h;
+                const auto glo = g(lo), ghi = g(hi);
+                if (!glo || !ghi || !(*glo < 0) || !(*ghi > 0)) {
+                    ok = false;
+                    break;
+                }
+                for (int step = 0; step < MaxBisections; ++step) {
+                    const long double m = Middle(lo, hi);
+                    if (m == lo) break;
+                    const auto gm = g(m);
+                    if (!gm) {
+                        ok = false;
+                        break;
+                    }
+                    if (*gm < 0)
+                        lo = m;
+                    else if (*gm > 0)
+                        hi = m;
+                    else
+                        lo = hi = m;
+                    if (lo == hi) break;
+                }
+                at[k] = lo + (hi - lo) / 2;
+            }
+            if (!ok) continue;
+            const long double once = (4 * at[2] - at[1]) / 3;
+            const long double twice = (64 * at[2] - 20 * at[1] + at[0]) / 45;
+            const long double spread = std::fabs(twice - once);
+            if (spread < bestSpread && std::fabs(twice - X) <= h) {
+                best = twice;
+                bestSpread = spread;
+            }
+        }
+        return best;
+    }
+
     void Turn(const TSample& a, const TSample& b, bool Minimum) {
         long double x = 0, y = 0;
         bool found = false;
-        if (!a.Estimated && !b.Estimated && Scan.Slope) {
-            const TRootBracket r = FindSignChange(Scan.Slope, a.X, b.X, a.D, b.D);
-            if (r.Found) {
+        // Whether the turn may stand beside a point where F is undefined: always when located
+        // on values, and where the slope beside its sign change is far from what the cell's
+        // curvature gives (sin(x)/x: the slope's formula is mostly rounding near 0).
+        bool doubtfulTurn = true;
+        if (!a.Estimated && !b.Estimated && Slope) {
+            const TRootBracket r = FindSignChange(Slope, a.X, b.X, a.D, b.D);
+            const long double curvature = std::fabs(b.D - a.D) / (b.X - a.X);
+            const long double steepness = std::max(std::fabs(r.FLo), std::fabs(r.FHi));
+            doubtfulTurn =
+                !r.Found || steepness > 1e3L * curvature * std::max(r.Hi - r.Lo, Ulp(r.X));
+            if (!r.Found) {
+                // The slope is undefined inside: a pole, a jump, a hole or a gap.
+                const long double u = Middle(r.Lo, r.Hi);
+                if (u > r.Lo && !Value(u)) {
+                    Gap(a.X, b.X, u, u);
+                    return;
+                }
+            } else {
+                if (r.Lo != r.Hi && doubtfulTurn)
+                    if (const auto p = ClassifyBreak(r.Lo, r.Hi, std::nullopt)) {
+                        Points.push_back(*p);
+                        return;
+                    }
                 x = r.X;
-                if (const auto v = Scan.F(x)) {
+                // A slope that stays large beside its sign change is a kink's or a cusp's.
+                const auto fx = Value(x);
+                if (fx && std::max(std::fabs(r.FLo), std::fabs(r.FHi)) * 16 * Ulp(x) >
+                              4 * Eps * std::fabs(*fx))
+                    x = Polish(x, Minimum);
+                if (const auto v = Value(x)) {
                     y = *v;
                     found = true;
                 }
             }
         }
         if (!found) {
-            // Without the slope the turn is bracketed on F's values; a turn right on a sample
-            // (a kink) is that sample.
-            const auto e = FindExtremum(Scan.F, a.X, b.X, !Minimum);
-            if (!e) return;
+            const auto e = ValueTurn(a.X, b.X, Minimum);
+            if (!e) {
+                if (!LocateBreak(a, b)) AddUnresolved(a.X, b.X);
+                return;
+            }
             x = e->X;
             y = e->FX;
             for (const TSample* end : {&a, &b})
@@ -262,46 +960,75 @@ private:
                     y = end->F;
                 }
         }
+        if (const auto u = doubtfulTurn && !RootsOnly ? UndefinedNear(x, a.X, b.X) : std::nullopt) {
+            // The turn stands beside a point where F is undefined: that point is what it is.
+            const size_t before = Points.size();
+            Gap(a.X, b.X, *u, *u);
+            if (Points.size() > before) return;
+        }
         // A true turn is at least as far out as the cell's ends, and no farther than the
-        // cell's slopes allow: a pole of F between them is no extremum.
+        // cell's slopes allow: else a pole or a jump lies between them.
         const long double slack = 16 * Eps * (std::fabs(a.F) + std::fabs(b.F) + std::fabs(y));
-        if (Minimum ? y > std::min(a.F, b.F) + slack : y < std::max(a.F, b.F) - slack) return;
+        const bool inward =
+            Minimum ? y > std::min(a.F, b.F) + slack : y < std::max(a.F, b.F) - slack;
         const long double reach =
             4 * (b.X - a.X) * (std::fabs(a.D) + std::fabs(b.D)) + 4 * std::fabs(a.F - b.F) + slack;
-        if (std::fabs(y - a.F) + std::fabs(y - b.F) > reach) return;
-        const bool touching =
-            y == 0 || std::fabs(y) <= 64 * Eps * std::max(std::fabs(a.F), std::fabs(b.F));
-        if (touching) {
+        if (inward || std::fabs(y - a.F) + std::fabs(y - b.F) > reach) {
+            if (!LocateBreak(a, b)) AddUnresolved(a.X, b.X);
+            return;
+        }
+        if (Sign(y) * Sign(a.F) >= 0 && Sign(y) * Sign(b.F) >= 0 && ZeroWithin(x, y, 0)) {
+            // Touching zero as closely as the values tell.
             Add(TPointKind::Root, x, 0);
         } else if (Sign(a.F) != -Sign(b.F)) {
             // Zeros closer to each other than the samples: the turn's value has the other sign
             // than an end of the bracket, and no sign change between the ends showed them.
-            if (Sign(y) == -Sign(a.F)) SignChange(a.X, x, a.F, y);
-            if (Sign(y) == -Sign(b.F)) SignChange(x, b.X, y, b.F);
+            if (Sign(y) == -Sign(a.F)) SignChange(a.X, x, a.F, y, false);
+            if (Sign(y) == -Sign(b.F)) SignChange(x, b.X, y, b.F, false);
         }
         if (!RootsOnly) Add(Minimum ? TPointKind::Minimum : TPointKind::Maximum, x, y);
     }
 
     TScan& Scan;
+    const TRealFunction& F;
+    const TRealFunction& Slope;
     const bool RootsOnly;
+    const int Level; // 0 for the whole interval, more for searches inside doubtful cells
 };
 
 // Orders the points by X and drops repeats of one kind at one place (a zero found both as a
-// sample and as a touching turn).
+// sample and as a touching turn); an extremum at a pole, a jump or a hole is dropped too.
 void Tidy(std::vector<TSpecialPoint>& Points, long double Step) {
     std::sort(Points.begin(), Points.end(), [](const TSpecialPoint& p, const TSpecialPoint& q) {
         return p.X < q.X || (p.X == q.X && p.Kind < q.Kind);
     });
+    const auto breaks = [](TPointKind k) {
+        return k == TPointKind::Pole || k == TPointKind::Jump || k == TPointKind::Hole;
+    };
+    // Breaks found twice stand a little apart; roots and extrema only by rounding.
+    const long double near = 1e-9L * Step;
+    const auto same = [](long double X) { return 64 * Eps * std::fabs(X) + 64 * LDBL_TRUE_MIN; };
     std::vector<TSpecialPoint> kept;
     for (const TSpecialPoint& p : Points) {
         bool repeat = false;
         for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-            const long double near = 1e-9L * Step + 8 * Eps * std::fabs(p.X);
-            if (p.X - it->X > near) break;
-            if (it->Kind == p.Kind) repeat = true;
+            const long double gap = p.X - it->X;
+            if (gap > near + same(p.X)) break;
+            if (breaks(it->Kind) && breaks(p.Kind)) repeat = true;
+            if (it->Kind == p.Kind && gap <= same(p.X)) repeat = true;
         }
         if (!repeat) kept.push_back(p);
     }
+    std::vector<long double> breakXs; // ordered, as kept is
+    for (const TSpecialPoint& q : kept)
+        if (breaks(q.Kind)) breakXs.push_back(q.X);
+    const auto atBreak = [&](const TSpecialPoint& p) {
+        if (p.Kind != TPointKind::Minimum && p.Kind != TPointKind::Maximum) return false;
+        const long double reach = near + 8 * Eps * std::fabs(p.X);
+        const auto it = std::lower_bound(breakXs.begin(), breakXs.end(), p.X - reach);
+        return it != breakXs.end() && *it <= p.X + reach;
+    };
+    kept.erase(std::remove_if(kept.begin(), kept.end(), atBreak), kept.end());
     Points = std::move(kept);
 }
 
@@ -324,17 +1051,30 @@ TSample FromGrid(const TGridSamples::TPoint& P, long double X) {
     return s;
 }
 
-TAnalysis Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A, long double B,
-                  const TScanSettings& Settings, bool RootsOnly, const TGridSource& Grid) {
-    TAnalysis result;
+TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A,
+                      long double B, const TScanSettings& Settings, bool RootsOnly,
+                      const TGridSource& Grid, long long& Budget, int Level) {
+    TAnalysisPart result;
     if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || !std::isfinite(B - A)) return result;
-    TScan scan(F, Slope, A, B, Settings);
+    TScan scan(F, Slope, A, B, Settings, Budget);
+    scan.ShortDecimals = !RootsOnly;
     scan.Run(Grid);
-    TPointFinder finder(scan, RootsOnly);
+    TPointFinder finder(scan, RootsOnly, Level);
     finder.Run();
     result.Points = std::move(finder.Points);
-    Tidy(result.Points, scan.Step);
-    result.Unresolved = std::move(scan.Unresolved);
+    result.Unresolved = std::move(finder.Unresolved);
+    return result;
+}
+
+TAnalysis AnalyseWhole(const TRealFunction& F, const TRealFunction& Slope, long double A,
+                       long double B, const TScanSettings& Settings, bool RootsOnly,
+                       const TGridSource& Grid) {
+    long long budget = Settings.ExtraEvaluations;
+    TAnalysisPart part = Analyse(F, Slope, A, B, Settings, RootsOnly, Grid, budget, 0);
+    TAnalysis result;
+    result.Points = std::move(part.Points);
+    Tidy(result.Points, (B - A) / std::max(Settings.Cells, 1));
+    result.Unresolved = std::move(part.Unresolved);
     return result;
 }
 
@@ -358,6 +1098,8 @@ const char* PointKindName(TPointKind Kind) {
         return "pole";
     case TPointKind::Jump:
         return "jump";
+    case TPointKind::Hole:
+        return "hole";
     }
     return "";
 }
@@ -389,7 +1131,7 @@ TAnalysis AnalyseFunction(const TRealFunction& F, const TRealFunction& Slope, lo
         source = [Grid](int i, long double x) {
             return FromGrid(Grid->Points[static_cast<size_t>(i)], x);
         };
-    return Analyse(F, Slope, A, B, Settings, false, source);
+    return AnalyseWhole(F, Slope, A, B, Settings, false, source);
 }
 
 TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlope,
@@ -427,7 +1169,7 @@ TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlo
             s.Estimated = f.Estimated || g.Estimated;
             return s;
         };
-    TAnalysis meeting = Analyse(difference, slope, A, B, Settings, true, source);
+    TAnalysis meeting = AnalyseWhole(difference, slope, A, B, Settings, true, source);
     TAnalysis result;
     result.Unresolved = std::move(meeting.Unresolved);
     for (const TSpecialPoint& p : meeting.Points) {

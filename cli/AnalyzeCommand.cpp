@@ -1,5 +1,6 @@
 // curvana-cli analyze: the roots, extrema, poles and jumps of a formula over an interval, and
 // where it meets a second formula.
+#include "cli/CliText.h"
 #include "cli/Commands.h"
 
 #include "analysis/FormulaFunction.h"
@@ -9,9 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -20,16 +19,22 @@ const char* const AnalyzeUsage = "curvana-cli analyze FORMULA --from A --to B [-
                                  "[--set NAME=VALUE]...";
 
 const char* const AnalyzeHelp =
-    "usage: curvana-cli analyze FORMULA --from A --to B [--with FORMULA2] [--set NAME=VALUE]...\n"
+    "использование: curvana-cli analyze FORMULA --from A --to B [--with FORMULA2] "
+    "[--set NAME=VALUE]...\n"
     "\n"
-    "Prints the special points of FORMULA on [A, B], one a line, ordered by x:\n"
-    "  root X, min X Y, max X Y, pole X, jump X,\n"
-    "and with --with the points where FORMULA meets FORMULA2: intersection X Y.\n"
-    "Numbers have 21 significant digits and a point. Where the function changes faster than\n"
-    "the search can follow, standard error names the stretch: points there may be missing.\n"
+    "Печатает особые точки FORMULA на [A, B], по одной в строке, в порядке x:\n"
+    "  root X      корень,\n"
+    "  min X Y     минимум, max X Y — максимум,\n"
+    "  pole X      полюс, jump X — скачок,\n"
+    "  hole X Y    выколотая точка: в X функция не определена, а слева и справа\n"
+    "              стремится к Y (sin(x)/x в 0),\n"
+    "а с --with и точки, где FORMULA встречает FORMULA2: intersection X Y.\n"
+    "Числа печатаются с 21 значащей цифрой и точкой. Где функция меняется быстрее, чем может\n"
+    "проследить поиск, стандартный поток ошибок называет участок: точки там могут быть\n"
+    "пропущены.\n"
     "\n"
-    "exit status: 0 the search ran (also when it found nothing), 2 a formula does not build,\n"
-    "64 usage\n";
+    "код возврата: 0 поиск выполнен (и когда ничего не найдено), 2 формула не строится или\n"
+    "вывод не удался, 64 ошибка в командной строке";
 
 struct AnalyzeOptions {
     std::string Formula;
@@ -95,7 +100,7 @@ std::string PointLine(const TSpecialPoint& Point) {
     if (Point.Kind != TPointKind::Root && Point.Kind != TPointKind::Pole &&
         Point.Kind != TPointKind::Jump)
         line += " " + Number(Point.Y);
-    return line + "\n";
+    return line;
 }
 
 TRealFunction ValueOf(TFormulaFunction& F) {
@@ -107,19 +112,32 @@ TRealFunction SlopeOf(TFormulaFunction& F) {
     return [&F](long double x) { return F.Slope(x); };
 }
 
-int Analyze(const AnalyzeOptions& options) {
+// The search over the interval: 10 000 cells, each confirmed at its middle and halved up to 14
+// times where the samples leave room for hidden points, within some four million evaluations.
+TScanSettings CommandSettings() {
+    TScanSettings settings;
+    settings.ConfirmEveryCell = true;
+    settings.Cells = 10000;
+    settings.MaxDepth = 14;
+    settings.ExtraEvaluations = 4000000;
+    return settings;
+}
+
+int Analyze(const AnalyzeOptions& options, TOutput& out) {
     std::unique_ptr<TFormulaFunction> f, g;
     try {
         f = std::make_unique<TFormulaFunction>(options.Formula, options.Settings);
         if (options.HasWith) g = std::make_unique<TFormulaFunction>(options.With, options.Settings);
     } catch (const Exception& error) {
-        std::fprintf(stderr, "%s\n", error.Message.c_str());
+        PrintMessage(error.Message);
         return ExitFailure;
     }
-    TAnalysis result = AnalyseFunction(ValueOf(*f), SlopeOf(*f), options.From, options.To);
+    const TScanSettings settings = CommandSettings();
+    TAnalysis result =
+        AnalyseFunction(ValueOf(*f), SlopeOf(*f), options.From, options.To, settings);
     if (g) {
         TAnalysis meeting = AnalyseIntersections(ValueOf(*f), SlopeOf(*f), ValueOf(*g), SlopeOf(*g),
-                                                 options.From, options.To);
+                                                 options.From, options.To, settings);
         result.Points.insert(result.Points.end(), meeting.Points.begin(), meeting.Points.end());
         std::stable_sort(result.Points.begin(), result.Points.end(),
                          [](const TSpecialPoint& p, const TSpecialPoint& q) { return p.X < q.X; });
@@ -127,36 +145,23 @@ int Analyze(const AnalyzeOptions& options) {
                                  meeting.Unresolved.end());
         std::sort(result.Unresolved.begin(), result.Unresolved.end());
     }
-    std::string out;
     for (const TSpecialPoint& p : result.Points)
-        out += PointLine(p);
-    if (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fputs("curvana-cli: не удалось записать результат\n", stderr);
-        return ExitFailure;
-    }
+        if (!out.Line(PointLine(p))) return ExitFailure; // the reason is told once, at the end
     for (const auto& [lo, hi] : result.Unresolved)
-        std::fprintf(stderr,
-                     "curvana-cli: функция меняется быстрее шага поиска на [%s; %s]: точки там "
-                     "могут быть пропущены\n",
-                     Number(lo).c_str(), Number(hi).c_str());
+        PrintMessage("curvana-cli: функция меняется быстрее шага поиска на [" + Number(lo) + "; " +
+                     Number(hi) + "]: точки там могут быть пропущены");
     return ExitOk;
 }
 
 } // namespace
 
-// Writes its lines itself and checks every write, so the shared output is not used.
-int RunAnalyze(const Arguments& args, TOutput&) {
+int RunAnalyze(const Arguments& args, TOutput& out) {
     AnalyzeOptions options;
     if (std::string problem = ReadOptions(args, options); !problem.empty())
         return UsageError(problem, AnalyzeUsage);
     if (options.Help) {
-        std::fputs(AnalyzeHelp, stdout);
-        return std::fflush(stdout) == 0 ? ExitOk : ExitFailure;
+        out.Line(AnalyzeHelp);
+        return ExitOk;
     }
-    try {
-        return Analyze(options);
-    } catch (const std::bad_alloc&) {
-        std::fputs("curvana-cli: недостаточно памяти\n", stderr);
-        return ExitFailure;
-    }
+    return Analyze(options, out);
 }

@@ -63,7 +63,8 @@ std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
         }
         const auto keep = [&](const TAnalysis& found, TColor color) {
             for (const TSpecialPoint& p : found.Points)
-                if (p.Kind != TPointKind::Pole && p.Kind != TPointKind::Jump)
+                if (p.Kind != TPointKind::Pole && p.Kind != TPointKind::Jump &&
+                    p.Kind != TPointKind::Hole)
                     marks.push_back(TMark{p.Kind, p.X, p.Y, color});
         };
         for (const TBuiltCurve& c : curves)
@@ -124,6 +125,8 @@ std::string MarkText(const TMark& Mark, char Separator) {
         return "полюс x=" + Number(Mark.X, Separator);
     case TPointKind::Jump:
         return "скачок x=" + Number(Mark.X, Separator);
+    case TPointKind::Hole:
+        return "выколотая точка " + point;
     }
     return std::string();
 }

@@ -106,9 +106,53 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sin(x)^2", 2, 4, {{K::Root, Pi, 0}, {K::Minimum, Pi, 0}}},
         // A pole changes sign without a zero: never a root.
         Case{"tg(x)", 1, 2, {{K::Pole, Pi / 2, 0}}}, Case{"1/x", -1, 2, {{K::Pole, 0, 0}}, 1e-15L},
-        Case{"1/x", -1, 1, {}}, // 0 is a sample, where 1/x is undefined
+        // A sample right on a pole, where 1/x is undefined, is a point to examine.
+        Case{"1/x", -1, 1, {{K::Pole, 0, 0}}, 0}, Case{"1/(x-0.5)", -1, 1, {{K::Pole, 0.5L, 0}}},
         Case{"1/(x^2-1)", -2, 2.5L, {{K::Pole, -1, 0}, {K::Maximum, 0, -1}, {K::Pole, 1, 0}}},
-        Case{"1/x^2", -1, 2, {}}, Case{"x/abs(x)", -1, 2, {{K::Jump, 0, 0}}, 1e-15L},
+        // Poles and jumps without a sign change.
+        Case{"1/x^2", -1, 2, {{K::Pole, 0, 0}}, 0},
+        Case{"ln(abs(x-0.3))", 0, 1.1L, {{K::Pole, 0.3L, 0}}},
+        Case{"1/(x-0.3)^2", 0, 1.1L, {{K::Pole, 0.3L, 0}}},
+        Case{"abs(x-0.3)/(x-0.3)+5", 0, 1.1L, {{K::Jump, 0.3L, 0}}},
+        Case{"x/abs(x)", -1, 2, {{K::Jump, 0, 0}}, 1e-15L},
+        Case{"x/abs(x)", -1, 1.1L, {{K::Jump, 0, 0}}, 0},
+        // A root right beside a pole, on the far side of a sample that falls on the pole.
+        Case{"1/(x-0.3)-1e6", 0, 10, {{K::Pole, 0.3L, 0}, {K::Root, 0.300001L, 0}}},
+        // A removable hole is neither an extremum nor a gap, on the grid or between samples.
+        Case{"sin(x)/x", -1, 1, {{K::Hole, 0, 1}}, 0},
+        Case{"sin(x)/x", -1.3L, 1.7L, {{K::Hole, 0, 1}}, 0},
+        // Ends of the domain: roots where the function tends to zero, nothing where it does not.
+        Case{"sqrt(x)", -2, 2.3L, {{K::Root, 0, 0}}, 0},
+        Case{"sqrt(1-x^2)", -1.3L, 1.7L, {{K::Root, -1, 0}, {K::Maximum, 0, 1}, {K::Root, 1, 0}}},
+        Case{"sqrt(x-0.3)", 0, 1.1L, {{K::Root, 0.3L, 0}}},
+        Case{"sqrt(0.3-x)", 0, 1.1L, {{K::Root, 0.3L, 0}}},
+        Case{"arccos(x)", -1.3L, 1.7L, {{K::Root, 1, 0}}}, Case{"sqrt(x)+1e-12", -2, 2.3L, {}},
+        Case{"1/sqrt(x)", -1, 1, {}},
+        // Zeros on three neighbouring samples are all roots.
+        Case{"x*(x-1)*(x-2)",
+             -5000,
+             5000,
+             {{K::Root, 0, 0},
+              {K::Maximum, 1 - InvSqrt3, 2 * InvSqrt3 / 3},
+              {K::Root, 1, 0},
+              {K::Minimum, 1 + InvSqrt3, -2 * InvSqrt3 / 3},
+              {K::Root, 2, 0}}},
+        // A minimum of -1e-30 is two roots, none at the minimum; a minimum of +1e-30 none.
+        Case{"x^2-1e-30",
+             -1,
+             1.3L,
+             {{K::Root, -1e-15L, 0}, {K::Minimum, 0, -1e-30L}, {K::Root, 1e-15L, 0}},
+             1e-30L},
+        Case{"x^2+1e-30", -1, 1.3L, {{K::Minimum, 0, 1e-30L}}, 1e-30L},
+        // Kinks, at zero (also roots) and away from it, exact without a symbolic slope.
+        Case{"abs(x-0.3)", 0, 1.1L, {{K::Root, 0.3L, 0}, {K::Minimum, 0.3L, 0}}},
+        Case{"abs(x-0.3)+0.5*x", 0, 1.1L, {{K::Minimum, 0.3L, 0.15L}}},
+        // Extrema 1e-10 from a root, far below the grid's step.
+        Case{"x/(x^2+1e-20)",
+             -1,
+             1.3L,
+             {{K::Minimum, -1e-10L, -5e9L}, {K::Root, 0, 0}, {K::Maximum, 1e-10L, 5e9L}},
+             1e-8L},
         // Undefined left of zero; the root at 1 only.
         Case{"ln(x)", -1, 3, {{K::Root, 1, 0}}},
         // Two roots much closer than a cell: the halving finds them and the minimum between.
@@ -181,6 +225,52 @@ TEST(Scan, PointsOneCellApartAreAllFound) {
         EXPECT_NEAR(double(p.X), double(x), 1e-15) << i;
     }
     EXPECT_TRUE(result.Unresolved.empty());
+}
+
+// Roots closer than any sampling (1e-15 apart, some 18 000 units of long double at 0.3) are
+// separated, with the maximum and minimum between them.
+TEST(Scan, RootsCloserThanTheGridAreSeparated) {
+    const TAnalysis result = AnalyseFormula("(x-0.3)*(x-0.3-1e-15)*(x-0.3-2*1e-15)", 0, 1.1L);
+    ASSERT_EQ(result.Points.size(), 5u) << Describe(result.Points);
+    const K kinds[] = {K::Root, K::Maximum, K::Root, K::Minimum, K::Root};
+    const long double xs[] = {0.3L, 0.3L + 0.42265e-15L, 0.3L + 1e-15L, 0.3L + 1.57735e-15L,
+                              0.3L + 2e-15L};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(result.Points[i].Kind, kinds[i]) << i;
+        EXPECT_NEAR(double(result.Points[i].X - 0.3L), double(xs[i] - 0.3L), 1e-19) << i;
+    }
+    EXPECT_TRUE(result.Unresolved.empty());
+}
+
+// Fast oscillation is followed by halving until every root is found: sin(10000x) has 3184
+// roots on [0, 1], all found on 1000 cells of 1.6 periods each.
+TEST(Scan, OscillationFasterThanTheGridIsFollowed) {
+    TFormulaFunction f("sin(10000*x)", {});
+    const TRealFunction value = [&](long double x) { return f.Value(x); };
+    const TRealFunction slope = [&](long double x) { return f.Slope(x); };
+    TScanSettings settings;
+    settings.Cells = 1000;
+    const TAnalysis result = AnalyseFunction(value, slope, 0, 1, settings);
+    size_t roots = 0;
+    for (const TSpecialPoint& p : result.Points)
+        if (p.Kind == K::Root) {
+            EXPECT_NEAR(double(p.X * 10000 / Pi), std::round(double(p.X * 10000 / Pi)), 1e-12);
+            ++roots;
+        }
+    EXPECT_EQ(roots, 3184u);
+    EXPECT_TRUE(result.Unresolved.empty());
+    // With too small a budget the stretches not followed are named instead.
+    settings.ExtraEvaluations = 1000;
+    const TAnalysis poor = AnalyseFunction(value, slope, 0, 1, settings);
+    ASSERT_FALSE(poor.Unresolved.empty());
+    size_t found = 0;
+    for (const TSpecialPoint& p : poor.Points)
+        if (p.Kind == K::Root) ++found;
+    long double covered = 0;
+    for (const auto& [lo, hi] : poor.Unresolved)
+        covered += hi - lo;
+    // Every root is found or lies in a named stretch.
+    EXPECT_GE(double(found + covered * 10000 / Pi + poor.Unresolved.size()), 3184.0);
 }
 
 // Oscillation beyond any resolution near 0 is said, not hidden; away from it the roots of

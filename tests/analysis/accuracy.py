@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Accuracy of `curvana-cli analyze` beside mpmath at 30 digits.
+"""Accuracy of `curvana-cli analyze` beside mpmath at 40 digits.
 
 Every point the program reports for a table of functions is refined again with mpmath from the
 reported x: a root by the function's zero, an extremum by the zero of its derivative. The
@@ -7,6 +7,12 @@ relative errors of x (absolute where the exact x is 0) and of the extremum's val
 as a table; the run fails when the median error of the well-conditioned points exceeds 1e-18,
 the worst exceeds 1e-15, a reported point is not what it says, or a function yields fewer points
 than it has.
+
+A second table lists hard functions with all their true points (poles, jumps, holes, roots at
+the ends of the domain, roots closer than any sampling, kinks, fast oscillation): every true
+point must be reported with its kind within 1e-15 relative (absolute where it is 0), or lie in a
+stretch named on standard error, and every reported point must be a true one or lie in such a
+stretch.
 
 usage: accuracy.py CURVANA_CLI   (exit 77 when mpmath is missing: the test is skipped)
 """
@@ -20,7 +26,7 @@ except ImportError:
     print("mpmath is missing: skipped")
     sys.exit(77)
 
-mp.mp.dps = 30
+mp.mp.dps = 40
 
 # (formula, function for mpmath, from, to, parameters, points it has, well conditioned)
 TABLE = [
@@ -140,7 +146,201 @@ def main():
         print("FAIL:", failure)
     print(f"{len(TABLE) - len([f for f in failures if ':' in f])} passed, "
           f"{len(failures)} failed")
-    return 1 if failures else 0
+    hard_failures = check_hard(cli)
+    for failure in hard_failures:
+        print("FAIL:", failure)
+    print(f"{len(HARD)} hard functions: {len(HARD) - len(hard_failures)} passed, "
+          f"{len(hard_failures)} failed")
+    return 1 if failures or hard_failures else 0
+
+
+def mpf(text):
+    return mp.mpf(text)
+
+
+def cluster(a, d):
+    """The roots a, a + d, a + 2d of (x-a)(x-a-d)(x-a-2d), and its max and min between."""
+    f = lambda x: (x - a) * (x - a - d) * (x - a - 2 * d)
+    r = d / mp.sqrt(3)
+    xmax, xmin = a + d - r, a + d + r
+    return [("root", a, None), ("max", xmax, f(xmax)), ("root", a + d, None),
+            ("min", xmin, f(xmin)), ("root", a + 2 * d, None)]
+
+
+def sine_points(root_of_k, top_of_k, ks, tops, value_at_top):
+    points = [("root", root_of_k(k), None) for k in ks]
+    points += [("max" if value_at_top(k) > 0 else "min", top_of_k(k), value_at_top(k))
+               for k in tops]
+    return points
+
+
+def sin_sq():
+    pi = mp.pi
+    roots = [("root", mp.sqrt(k * pi), None) for k in range(0, 28648)]
+    tops = [("max" if k % 2 == 0 else "min", mp.sqrt(pi / 2 + k * pi), 1 if k % 2 == 0 else -1)
+            for k in range(0, 28648)]
+    return roots + tops
+
+
+def sin_fast():
+    pi = mp.pi
+    roots = [("root", k * pi / 10000, None) for k in range(0, 31831)]
+    tops = [("max" if k % 2 == 0 else "min", (pi / 2 + k * pi) / 10000, 1 if k % 2 == 0 else -1)
+            for k in range(0, 31831)]
+    return roots + tops
+
+
+def sin_inverse():
+    pi = mp.pi
+    roots = [("root", 1 / (k * pi), None) for k in range(1, 3184)]
+    tops = [("max" if k % 2 == 0 else "min", 1 / (pi / 2 + k * pi), 1 if k % 2 == 0 else -1)
+            for k in range(0, 3183)]
+    return roots + tops
+
+
+S3 = 1 / mp.sqrt(3) if "mp" in globals() else None
+
+# (arguments after "analyze", true points as (kind, x, y or None)); 0.3 and the like stand for
+# the decimal numbers the formulas hold.
+HARD = [
+    (["1/x^2", "--from", "-1.3", "--to", "2.1"], lambda: [("pole", 0, None)]),
+    (["ln(abs(x-0.3))", "--from", "0", "--to", "1.1"], lambda: [("pole", mpf("0.3"), None)]),
+    (["1/(x-0.3)^2", "--from", "0", "--to", "1.1"], lambda: [("pole", mpf("0.3"), None)]),
+    (["abs(x-0.3)/(x-0.3)+5", "--from", "0", "--to", "1.1"],
+     lambda: [("jump", mpf("0.3"), None)]),
+    (["1/x", "--from", "-1", "--to", "1"], lambda: [("pole", 0, None)]),
+    (["1/(x-0.5)", "--from", "-1", "--to", "1"], lambda: [("pole", mpf("0.5"), None)]),
+    (["1/x", "--from", "-1", "--to", "2"], lambda: [("pole", 0, None)]),
+    (["x*(x-1)*(x-2)", "--from", "-5000", "--to", "5000"],
+     lambda: [("root", 0, None), ("max", 1 - S3, 2 * S3 / 3), ("root", 1, None),
+              ("min", 1 + S3, -2 * S3 / 3), ("root", 2, None)]),
+    (["sqrt(x)", "--from", "-2", "--to", "2.3"], lambda: [("root", 0, None)]),
+    (["sqrt(1-x^2)", "--from", "-1.3", "--to", "1.7"],
+     lambda: [("root", -1, None), ("max", 0, 1), ("root", 1, None)]),
+    (["sqrt(x-0.3)", "--from", "0", "--to", "1.1"], lambda: [("root", mpf("0.3"), None)]),
+    (["sqrt(0.3-x)", "--from", "0", "--to", "1.1"], lambda: [("root", mpf("0.3"), None)]),
+    (["arccos(x)", "--from", "-1.3", "--to", "1.7"], lambda: [("root", 1, None)]),
+    (["sqrt(x)", "--with", "x", "--from", "-2", "--to", "2.3"],
+     lambda: [("root", 0, None), ("intersection", 0, 0), ("intersection", 1, 1)]),
+    (["x^2-1e-30", "--from", "-1", "--to", "1.3"],
+     lambda: [("root", mpf("-1e-15"), None), ("min", 0, mpf("-1e-30")),
+              ("root", mpf("1e-15"), None)]),
+    (["x^2", "--with", "1e-30", "--from", "-1", "--to", "1.3"],
+     lambda: [("intersection", mpf("-1e-15"), mpf("1e-30")), ("root", 0, None), ("min", 0, 0),
+              ("intersection", mpf("1e-15"), mpf("1e-30"))]),
+    (["(x-0.3)*(x-0.3-1e-15)*(x-0.3-2*1e-15)", "--from", "0", "--to", "1.1"],
+     lambda: cluster(mpf("0.3"), mpf("1e-15"))),
+    (["(x-0.3)*(x-0.3-1e-5)*(x-0.3-2*1e-5)", "--from", "0", "--to", "1.1"],
+     lambda: cluster(mpf("0.3"), mpf("1e-5"))),
+    (["sin(x^2)", "--from", "0", "--to", "300"], sin_sq),
+    (["sin(10000*x)", "--from", "0", "--to", "10"], sin_fast),
+    (["sin(1/x)", "--from", "0.0001", "--to", "1"], sin_inverse),
+    (["1/(x-0.3)-1e6", "--from", "0", "--to", "10"],
+     lambda: [("pole", mpf("0.3"), None), ("root", mpf("0.3") + mpf("1e-6"), None)]),
+    (["x/(x^2+1e-20)", "--from", "-1", "--to", "1.3"],
+     lambda: [("min", mpf("-1e-10"), mpf("-5e9")), ("root", 0, None),
+              ("max", mpf("1e-10"), mpf("5e9"))]),
+    (["abs(x-0.3)", "--from", "0", "--to", "1.1"],
+     lambda: [("root", mpf("0.3"), None), ("min", mpf("0.3"), 0)]),
+    (["abs(sin(x))", "--from", "0.1", "--to", "7"],
+     lambda: [("max", mp.pi / 2, 1), ("root", mp.pi, None), ("min", mp.pi, 0),
+              ("max", 3 * mp.pi / 2, 1), ("root", 2 * mp.pi, None), ("min", 2 * mp.pi, 0)]),
+    (["cosh(x-0.3)", "--from", "0", "--to", "1.1"], lambda: [("min", mpf("0.3"), 1)]),
+    (["sin(x)/x", "--from", "-1.3", "--to", "1.7"], lambda: [("hole", 0, 1)]),
+    (["sin(x)/x", "--from", "-1", "--to", "1"], lambda: [("hole", 0, 1)]),
+    # Harder ones of the same kinds.
+    (["x^2+1e-30", "--from", "-1", "--to", "1.3"], lambda: [("min", 0, mpf("1e-30"))]),
+    (["sqrt(x^2-2)", "--from", "-3", "--to", "3"],
+     lambda: [("root", -mp.sqrt(2), None), ("root", mp.sqrt(2), None)]),
+    (["tg(x)^2", "--from", "1", "--to", "4"],
+     lambda: [("pole", mp.pi / 2, None), ("root", mp.pi, None), ("min", mp.pi, 0)]),
+    (["sqrt(abs(x-0.3))", "--from", "-4", "--to", "4"],
+     lambda: [("root", mpf("0.3"), None), ("min", mpf("0.3"), 0)]),
+    (["abs(x^2-4)+x", "--from", "-4", "--to", "4"],
+     lambda: [("root", (-1 - mp.sqrt(17)) / 2, None), ("min", -2, -2),
+              ("root", (1 - mp.sqrt(17)) / 2, None), ("max", mpf("0.5"), mpf("4.25")),
+              ("min", 2, 2)]),
+    (["abs(x-0.3)+0.5*x", "--from", "0", "--to", "1.1"], lambda: [("min", mpf("0.3"), mpf("0.15"))]),
+    (["(x-1)^2*(x-2)", "--from", "0", "--to", "3"],
+     lambda: [("root", 1, None), ("max", 1, 0), ("min", mpf(5) / 3, mpf(-4) / 27),
+              ("root", 2, None)]),
+    (["x^3", "--from", "-1", "--to", "2"], lambda: [("root", 0, None)]),
+    (["ln(x)", "--from", "-1", "--to", "3"], lambda: [("root", 1, None)]),
+    (["x/(x-1)", "--from", "0.5", "--to", "3"], lambda: [("pole", 1, None)]),
+    (["(x-0.7)/abs(x-0.7)*x", "--from", "0", "--to", "1.1"],
+     lambda: [("root", 0, None), ("jump", mpf("0.7"), None)]),
+    (["x^2*x/x", "--from", "-1", "--to", "1"], lambda: [("hole", 0, 0)]),
+    (["(x^2-0.09)/(x-0.3)", "--from", "0", "--to", "1.1"], lambda: [("hole", mpf("0.3"), mpf("0.6"))]),
+    (["1/(x-0.3)+1/(x-0.3-1e-9)", "--from", "0", "--to", "1.1"],
+     lambda: [("pole", mpf("0.3"), None), ("root", mpf("0.3") + mpf("0.5e-9"), None),
+              ("pole", mpf("0.3") + mpf("1e-9"), None)]),
+    (["sin(x)*1e-300", "--from", "1", "--to", "7"],
+     lambda: [("max", mp.pi / 2, mpf("1e-300")), ("root", mp.pi, None),
+              ("min", 3 * mp.pi / 2, mpf("-1e-300")), ("root", 2 * mp.pi, None)]),
+]
+
+
+def close(value, exact):
+    value, exact = mp.mpf(value), mp.mpf(exact)
+    if exact == 0:
+        return abs(value) <= mp.mpf("1e-15")
+    return abs((value - exact) / exact) <= mp.mpf("1e-15")
+
+
+def check_hard(cli):
+    """Failures of the hard table: true points missed silently, reported points not true."""
+    import bisect
+    failures = []
+    for args, truth in HARD:
+        name = " ".join(args)
+        run = subprocess.run([cli, "analyze"] + args, capture_output=True, text=True)
+        if run.returncode != 0:
+            failures.append(f"{name}: exit {run.returncode}: {run.stderr.strip()}")
+            continue
+        stretches = []
+        for line in run.stderr.splitlines():
+            if "могут быть пропущены" in line:
+                inside = line[line.index("[") + 1:line.index("]")]
+                lo, hi = inside.split("; ")
+                stretches.append((mp.mpf(lo), mp.mpf(hi)))
+        named = lambda x: any(lo <= x <= hi for lo, hi in stretches)
+        reported = []
+        for line in run.stdout.splitlines():
+            p = line.split()
+            reported.append((p[0], mp.mpf(p[1]), mp.mpf(p[2]) if len(p) > 2 else None))
+        expected = [(k, mp.mpf(x), y) for k, x, y in truth()]
+        missed, invented = [], []
+        for kinds, ours, theirs, out in ((0, expected, reported, missed),
+                                         (1, reported, expected, invented)):
+            index = {}
+            for kind, x, y in theirs:
+                index.setdefault(kind, []).append((x, y))
+            for entries in index.values():
+                entries.sort(key=lambda e: e[0])
+            keys = {kind: [e[0] for e in entries] for kind, entries in index.items()}
+            for kind, x, y in ours:
+                entries = index.get(kind, [])
+                i = bisect.bisect_left(keys.get(kind, []), x)
+                found = False
+                for j in (i - 1, i):
+                    if 0 <= j < len(entries) and (close(entries[j][0], x) if kinds == 0
+                                                  else close(x, entries[j][0])):
+                        ty, oy = entries[j][1], y
+                        truey = oy if kinds == 0 else ty
+                        gotyv = ty if kinds == 0 else oy
+                        # Values below 1e-30 are below the rounding of the formula's constants.
+                        if truey is None or gotyv is None or close(gotyv, truey) or \
+                                abs(gotyv - truey) <= mp.mpf("1e-30"):
+                            found = True
+                            break
+                if not found and not named(x):
+                    out.append(f"{kind} {mp.nstr(x, 22)}" + (f" {mp.nstr(y, 22)}" if y is not None else ""))
+        if missed or invented:
+            failures.append(f"{name}: missed {missed[:5]} ({len(missed)}), "
+                            f"not true {invented[:5]} ({len(invented)})")
+        print(f"{name:<60} {len(expected):>6} true, {len(reported):>6} reported, "
+              f"{len(stretches)} stretches named")
+    return failures
 
 
 if __name__ == "__main__":

@@ -12,6 +12,18 @@ struct AnalyzeCase {
     std::string Out;
 };
 
+// Each case succeeds, prints its points and nothing on standard error.
+template <size_t N> void ExpectPrinted(const AnalyzeCase (&Cases)[N]) {
+    for (const AnalyzeCase& c : Cases) {
+        std::vector<std::string> args = {"analyze"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const CliResult result = RunCli(args);
+        EXPECT_EQ(result.Status, 0) << c.Args[0];
+        EXPECT_EQ(result.Out, c.Out) << c.Args[0];
+        EXPECT_EQ(result.Err, "") << c.Args[0];
+    }
+}
+
 TEST(AnalyzeCli, PointsOneALineOrderedByX) {
     const AnalyzeCase cases[] = {
         {{"x^2-4", "--from", "-3", "--to", "3"}, "root -2\nmin 0 -4\nroot 2\n"},
@@ -28,14 +40,7 @@ TEST(AnalyzeCli, PointsOneALineOrderedByX) {
         {{"--from", "0", "--to", "2", "--", "-x+1"}, "root 1\n"},
         {{"1/(x^2-1)", "--from", "-2", "--to", "2.5"}, "pole -1\nmax 0 -1\npole 1\n"},
     };
-    for (const AnalyzeCase& c : cases) {
-        std::vector<std::string> args = {"analyze"};
-        args.insert(args.end(), c.Args.begin(), c.Args.end());
-        const CliResult result = RunCli(args);
-        EXPECT_EQ(result.Status, 0) << c.Args[0];
-        EXPECT_EQ(result.Out, c.Out) << c.Args[0];
-        EXPECT_EQ(result.Err, "") << c.Args[0];
-    }
+    ExpectPrinted(cases);
 }
 
 TEST(AnalyzeCli, PolesAreNoRootsAndNumbersHave21Digits) {
@@ -86,7 +91,56 @@ TEST(AnalyzeCli, BadFormulasAndUsage) {
     }
     const CliResult help = RunCli({"analyze", "--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_EQ(help.Out.rfind("usage: curvana-cli analyze FORMULA", 0), 0u);
+    EXPECT_EQ(help.Out.rfind("использование: curvana-cli analyze FORMULA", 0), 0u);
+    EXPECT_NE(help.Out.find("hole X Y"), std::string::npos) << help.Out;
+    EXPECT_EQ(help.Err, "");
+}
+
+// A failed write is one message with its reason, as for the other commands.
+TEST(AnalyzeCli, OutputThatCannotBeWrittenIsOneMessage) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"analyze", "sin(x)", "--from", "0", "--to", "100"},
+          std::vector<std::string>{"analyze", "--help"}}) {
+        CliSetup full;
+        full.OutputPath = "/dev/full";
+        CliResult result = RunCli(args, full);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err,
+                  "curvana-cli: не удалось вывести результат: на устройстве не осталось места\n");
+        CliSetup pipe;
+        pipe.ClosedPipe = true;
+        result = RunCli(args, pipe);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Signal, 0);
+        EXPECT_EQ(result.Err,
+                  "curvana-cli: не удалось вывести результат: читающая сторона канала закрыта\n");
+    }
+}
+
+// What a careful person finds: poles and jumps without a sign change or right on a sample,
+// zeros on neighbouring samples, roots at the ends of the domain and only where the function
+// is zero or changes sign, kinks, a removable hole; and nothing on standard error for them.
+TEST(AnalyzeCli, HardPointsAreFoundExactly) {
+    const AnalyzeCase cases[] = {
+        {{"1/x^2", "--from", "-1.3", "--to", "2.1"}, "pole 0\n"},
+        {{"ln(abs(x-0.3))", "--from", "0", "--to", "1.1"}, "pole 0.300000000000000000011\n"},
+        {{"abs(x-0.3)/(x-0.3)+5", "--from", "0", "--to", "1.1"}, "jump 0.300000000000000000011\n"},
+        {{"1/x", "--from", "-1", "--to", "1"}, "pole 0\n"},
+        {{"x*(x-1)*(x-2)", "--from", "-5000", "--to", "5000"},
+         "root 0\nmax 0.422649730810374235493 0.384900179459750509662\nroot 1\n"
+         "min 1.57735026918962576445 -0.384900179459750509662\nroot 2\n"},
+        {{"sqrt(x)", "--from", "-2", "--to", "2.3"}, "root 0\n"},
+        {{"sqrt(1-x^2)", "--from", "-1.3", "--to", "1.7"}, "root -1\nmax 0 1\nroot 1\n"},
+        {{"x^2-1e-30", "--from", "-1", "--to", "1.3"},
+         "root -9.99999999999999999994E-16\nmin 0 -1.00000000000000000003E-30\n"
+         "root 9.99999999999999999994E-16\n"},
+        {{"abs(x-0.3)", "--from", "0", "--to", "1.1"},
+         "root 0.300000000000000000011\nmin 0.300000000000000000011 0\n"},
+        {{"sin(x)/x", "--from", "-1.3", "--to", "1.7"}, "hole 0 1\n"},
+        {{"sqrt(x)", "--with", "x", "--from", "-2", "--to", "2.3"},
+         "root 0\nintersection 0 0\nintersection 1 1\n"},
+    };
+    ExpectPrinted(cases);
 }
 
 } // namespace
