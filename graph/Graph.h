@@ -29,6 +29,8 @@ class TGraphOverlay;
 class TGraphListBinding;
 class TSeries;
 class TTreeParser;
+class TSamplePool;
+class TCurveSampler;
 
 // Kinds of picture file written by SavePicture.
 enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3, pkSvg = 4, pkPdf = 5 };
@@ -297,6 +299,9 @@ private:
         void operator()(TGraphMarks* Marks) const;
     };
     std::unique_ptr<TGraphMarks, TGraphMarksDeleter> FMarks; // made with the first marks
+    // The threads that sample the curves, and their evaluators.
+    std::unique_ptr<TSamplePool> FSamplePool;
+    std::unique_ptr<TCurveSampler> FCurveSampler;
     // Declared last, so it is destroyed first: the running animation stops before anything it
     // could reach goes away.
     std::unique_ptr<TZoomThread> ZoomThread;

@@ -3,7 +3,7 @@
 
 #include "expr/TreeParser.h"
 #include "graph/Borders.h"
-#include "graph/CurvePainter.h"
+#include "graph/CurveSampler.h"
 #include "graph/GridPainter.h"
 #include "graph/GridSteps.h"
 #include "graph/model/Series.h"
@@ -171,6 +171,7 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     Canvas.SetSmoothLines(FAntialiasing);
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
+    std::vector<const TFunction*> curves;
     for (int i = 0; i < FSeries->Count(); ++i) {
         const TFunction& F = FSeries->GetItem(i);
         if (!F.Visible() || F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty()))
@@ -179,13 +180,9 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
             FFormulaError = true;
             continue;
         }
-        if (!extents) continue;
-        if (F.Parametric())
-            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color(),
-                                FShowBreaks);
-        else
-            DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FShowBreaks);
+        if (extents) curves.push_back(&F);
     }
+    FCurveSampler->Draw(Canvas, plot, FView, *FParser, *FParserY, curves, FShowBreaks);
     Canvas.SetSmoothLines(false);
     if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
 
