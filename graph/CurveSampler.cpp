@@ -90,61 +90,75 @@ TCurveSampler::TCurveSampler(TSamplePool& Pool) : Pool(Pool) {
         v = std::make_unique<TVariables>();
 }
 
-TCurveSampler::~TCurveSampler() = default;
+TCurveSampler::~TCurveSampler() {
+    // The tasks of a started picture use the evaluators and paths that go with this object.
+    if (Pool.Started()) Pool.Finish([](size_t) {});
+}
 
 void TCurveSampler::Draw(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
                          const TTreeCustomParser& Parser, const TTreeCustomParser& ParserY,
                          const std::vector<const TFunction*>& Curves, bool Breaks) {
-    if (Curves.empty()) return;
+    Start(Plot, View, Parser, ParserY, Curves, Breaks);
+    Finish(Canvas);
+}
+
+void TCurveSampler::Start(const TRect& Plot, const TViewRect& View, const TTreeCustomParser& Parser,
+                          const TTreeCustomParser& ParserY,
+                          const std::vector<const TFunction*>& Curves, bool Breaks) {
+    if (Pool.Started()) Pool.Finish([](size_t) {});
     ++Frame;
     Variables[0]->Take(Parser);
     Variables[1]->Take(ParserY);
-    const TColumnGrid grid(Plot, View);
-    const size_t columns = grid.Xs.size();
-    // The tasks: a run of columns of a function, or a whole parametric curve.
-    struct TTask {
-        const TFunction* F;
-        size_t First, Last;
-        bool LastOfCurve;
-    };
-    std::vector<TTask> tasks;
+    this->Plot = Plot;
+    this->View = View;
+    this->Breaks = Breaks;
+    const bool functions = std::any_of(Curves.begin(), Curves.end(),
+                                       [](const TFunction* f) { return !f->Parametric(); });
+    Grid = functions ? std::make_unique<TColumnGrid>(Plot, View) : nullptr;
+    const size_t columns = Grid ? Grid->Xs.size() : 0;
+    Tasks.clear();
     const size_t wanted = Pool.Threads() > 1 ? RunsPerThread * Pool.Threads() : 1;
-    const size_t runs = std::clamp<size_t>((wanted + Curves.size() - 1) / Curves.size(), 1,
-                                           std::max<size_t>(columns / MinColumnsPerRun, 1));
+    const size_t runs = Curves.empty()
+                            ? 1
+                            : std::clamp<size_t>((wanted + Curves.size() - 1) / Curves.size(), 1,
+                                                 std::max<size_t>(columns / MinColumnsPerRun, 1));
     for (const TFunction* f : Curves) {
         if (f->Parametric()) {
-            if (f->ParamFunc.PointCount >= 1) tasks.push_back({f, 0, 0, true});
+            if (f->ParamFunc.PointCount >= 1) Tasks.push_back({f, 0, 0, true});
             continue;
         }
         for (size_t r = 0; r < runs; ++r)
-            tasks.push_back({f, columns * r / runs, columns * (r + 1) / runs, r + 1 == runs});
+            Tasks.push_back({f, columns * r / runs, columns * (r + 1) / runs, r + 1 == runs});
     }
-    if (Paths.size() < tasks.size()) Paths.resize(tasks.size());
+    if (Paths.size() < Tasks.size()) Paths.resize(Tasks.size());
     for (TCurvePath& path : Paths)
         path.clear();
-    const uint64_t frame = Frame;
-    const TSamplePool::TTask sample = [&](size_t Index, unsigned Thread) {
-        const TTask& task = tasks[Index];
-        TThreadState& state = *States[Thread];
-        TCurvePath& path = Paths[Index];
-        try {
-            if (!task.F->Parametric()) {
-                if (TTreeParser* p = state.Get(0, task.F->Prepared(), *Variables[0], frame))
-                    AppendFunctionPath(*p, grid, task.First, task.Last, Breaks, state.Scratch,
-                                       path);
-                return;
-            }
-            TTreeParser* px = state.Get(0, task.F->Prepared(), *Variables[0], frame);
-            TTreeParser* py = state.Get(1, task.F->PreparedY(), *Variables[1], frame);
-            if (px && py)
-                AppendParametricPath(*px, *py, Plot, View, task.F->ParamFunc, Breaks, path);
-        } catch (const std::exception&) {
-            path.clear(); // out of memory: the curve is left out
+    Pool.Start(Tasks.size(), [this](size_t Index, unsigned Thread) { Sample(Index, Thread); });
+}
+
+void TCurveSampler::Sample(size_t Index, unsigned Thread) {
+    const TTask& task = Tasks[Index];
+    TThreadState& state = *States[Thread];
+    TCurvePath& path = Paths[Index];
+    try {
+        if (!task.F->Parametric()) {
+            if (TTreeParser* p = state.Get(0, task.F->Prepared(), *Variables[0], Frame))
+                AppendFunctionPath(*p, *Grid, task.First, task.Last, Breaks, state.Scratch, path);
+            return;
         }
-    };
+        TTreeParser* px = state.Get(0, task.F->Prepared(), *Variables[0], Frame);
+        TTreeParser* py = state.Get(1, task.F->PreparedY(), *Variables[1], Frame);
+        if (px && py) AppendParametricPath(*px, *py, Plot, View, task.F->ParamFunc, Breaks, path);
+    } catch (const std::exception&) {
+        path.clear(); // out of memory: the curve is left out
+    }
+}
+
+void TCurveSampler::Finish(TCanvas& Canvas) {
+    if (!Pool.Started()) return;
     std::unique_ptr<TPathPainter> painter;
-    const TSamplePool::TDone draw = [&](size_t Index) {
-        const TTask& task = tasks[Index];
+    Pool.Finish([&](size_t Index) {
+        const TTask& task = Tasks[Index];
         if (!painter)
             painter =
                 std::make_unique<TPathPainter>(Canvas, Plot, task.F->Color(), task.F->Parametric());
@@ -153,8 +167,7 @@ void TCurveSampler::Draw(TCanvas& Canvas, const TRect& Plot, const TViewRect& Vi
             painter->Finish();
             painter.reset();
         }
-    };
-    Pool.Run(tasks.size(), sample, draw);
+    });
     for (TCurvePath& path : Paths)
         if (path.capacity() > MaxKeptSteps) TCurvePath().swap(path);
     for (auto& state : States)

@@ -165,10 +165,8 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     FPlotRect = plot;
     AdjustView(FView);
 
-    DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
-
+    // The curves are sampled on the pool's threads while the grid is drawn.
     FFormulaError = false;
-    Canvas.SetSmoothLines(FAntialiasing);
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
     std::vector<const TFunction*> curves;
@@ -182,7 +180,12 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         }
         if (extents) curves.push_back(&F);
     }
-    FCurveSampler->Draw(Canvas, plot, FView, *FParser, *FParserY, curves, FShowBreaks);
+    FCurveSampler->Start(plot, FView, *FParser, *FParserY, curves, FShowBreaks);
+
+    DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
+
+    Canvas.SetSmoothLines(FAntialiasing);
+    FCurveSampler->Finish(Canvas);
     Canvas.SetSmoothLines(false);
     if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
 

@@ -1,13 +1,14 @@
 #include "graph/SamplePool.h"
 
 #include <atomic>
+#include <utility>
 
 struct TSamplePool::TJob {
-    TJob(size_t Count, const TTask& Task, std::mutex& Mutex, std::condition_variable& Finished)
-        : Count(Count), Task(Task), Ready(std::make_unique<std::atomic<bool>[]>(Count)),
+    TJob(size_t Count, TTask Task, std::mutex& Mutex, std::condition_variable& Finished)
+        : Count(Count), Task(std::move(Task)), Ready(std::make_unique<std::atomic<bool>[]>(Count)),
           Mutex(Mutex), Finished(Finished) {}
     const size_t Count;
-    const TTask& Task;
+    const TTask Task;
     std::atomic<size_t> Next{0};
     std::unique_ptr<std::atomic<bool>[]> Ready;
     std::mutex& Mutex;
@@ -23,6 +24,7 @@ TSamplePool::TSamplePool(unsigned Threads) {
 }
 
 TSamplePool::~TSamplePool() {
+    Finish([](size_t) {});
     {
         std::lock_guard lock(Mutex);
         Stopping = true;
@@ -32,16 +34,16 @@ TSamplePool::~TSamplePool() {
         w.join();
 }
 
-void TSamplePool::Work(TJob& Job, unsigned Thread) {
+void TSamplePool::Work(TJob& Running, unsigned Thread) {
     for (;;) {
-        const size_t i = Job.Next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= Job.Count) return;
-        Job.Task(i, Thread);
-        Job.Ready[i].store(true, std::memory_order_release);
+        const size_t i = Running.Next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= Running.Count) return;
+        Running.Task(i, Thread);
+        Running.Ready[i].store(true, std::memory_order_release);
         if (Thread != 0) {
             // The lock orders the store before a waiting caller's check of it.
-            std::lock_guard lock(Job.Mutex);
-            Job.Finished.notify_one();
+            std::lock_guard lock(Running.Mutex);
+            Running.Finished.notify_one();
         }
     }
 }
@@ -67,26 +69,36 @@ void TSamplePool::WorkerLoop(unsigned Thread) {
     }
 }
 
-void TSamplePool::Run(size_t Count, const TTask& Task, const TDone& Done) {
-    if (Count == 0) return;
-    TJob job(Count, Task, Mutex, Finished);
-    if (!Workers.empty()) {
+void TSamplePool::Run(size_t Count, TTask Task, const TDone& Done) {
+    Start(Count, std::move(Task));
+    Finish(Done);
+}
+
+void TSamplePool::Start(size_t Count, TTask Task) {
+    if (Job) Finish([](size_t) {});
+    Job = std::make_unique<TJob>(Count, std::move(Task), Mutex, Finished);
+    if (Count > 0 && !Workers.empty()) {
         {
             std::lock_guard lock(Mutex);
-            Current = &job;
+            Current = Job.get();
             ++Generation;
         }
         Wake.notify_all();
     }
+}
+
+void TSamplePool::Finish(const TDone& Done) {
+    if (!Job) return;
+    TJob& job = *Job;
     size_t reported = 0;
-    while (reported < Count) {
+    while (reported < job.Count) {
         if (job.Ready[reported].load(std::memory_order_acquire)) {
             Done(reported++);
             continue;
         }
         const size_t i = job.Next.fetch_add(1, std::memory_order_relaxed);
-        if (i < Count) {
-            Task(i, 0);
+        if (i < job.Count) {
+            job.Task(i, 0);
             job.Ready[i].store(true, std::memory_order_release);
             continue;
         }
@@ -99,4 +111,5 @@ void TSamplePool::Run(size_t Count, const TTask& Task, const TDone& Done) {
         Current = nullptr;
         Finished.wait(lock, [&] { return Active == 0; });
     }
+    Job.reset();
 }

@@ -28,20 +28,29 @@ public:
     unsigned Threads() const { return static_cast<unsigned>(Workers.size()) + 1; }
 
     // Runs Task for every index below Count and returns when all have run and Done has seen
-    // each. The calling thread takes tasks too whenever the next result is not ready. Neither
-    // Task nor Done may raise. Not to be called from two threads at once, nor from a task.
-    void Run(size_t Count, const TTask& Task, const TDone& Done);
+    // each: Start, then Finish.
+    void Run(size_t Count, TTask Task, const TDone& Done);
+
+    // Hands the tasks to the workers, which begin at once, and returns; the calling thread may
+    // do other work meanwhile. Then Finish: the calling thread takes tasks too whenever the next
+    // result is not ready, and returns when Done has seen each. Neither Task nor Done may raise.
+    // One job at a time, started and finished on the same thread, never from a task.
+    void Start(size_t Count, TTask Task);
+    void Finish(const TDone& Done);
+    // Whether a started job waits for Finish.
+    bool Started() const { return Job != nullptr; }
 
 private:
     struct TJob;
     void WorkerLoop(unsigned Thread);
-    // Takes and runs tasks of Job until none is left.
-    static void Work(TJob& Job, unsigned Thread);
+    // Takes and runs tasks of Running until none is left.
+    static void Work(TJob& Running, unsigned Thread);
 
     std::mutex Mutex;
     std::condition_variable Wake;     // a job came, or the pool ends
     std::condition_variable Finished; // a task finished, or a worker left the job
-    TJob* Current = nullptr;
+    std::unique_ptr<TJob> Job;        // started and not yet finished
+    TJob* Current = nullptr;          // the job the workers may join
     unsigned long long Generation = 0;
     unsigned Active = 0; // workers inside the current job
     bool Stopping = false;

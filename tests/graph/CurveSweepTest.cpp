@@ -278,4 +278,27 @@ TEST(SamplePool, RunsEveryTaskOnceAndReportsThemInOrder) {
     }
 }
 
+TEST(SamplePool, AStartedJobIsFinishedByTheNextStartOrTheEnd) {
+    // A job the caller never finished must still run whole before the next begins, and before
+    // the pool goes: the tasks use the caller's objects.
+    std::vector<std::atomic<int>> first(300), second(300);
+    {
+        TSamplePool pool(2);
+        pool.Start(first.size(), [&](size_t i, unsigned) { first[i].fetch_add(1); });
+        EXPECT_TRUE(pool.Started());
+        pool.Start(second.size(), [&](size_t i, unsigned) { second[i].fetch_add(1); });
+        for (const auto& n : first)
+            EXPECT_EQ(n.load(), 1);
+        size_t reported = 0;
+        pool.Finish([&](size_t i) { EXPECT_EQ(i, reported++); });
+        EXPECT_EQ(reported, second.size());
+        EXPECT_FALSE(pool.Started());
+        pool.Start(first.size(), [&](size_t i, unsigned) { first[i].fetch_add(1); });
+    }
+    for (const auto& n : first)
+        EXPECT_EQ(n.load(), 2);
+    for (const auto& n : second)
+        EXPECT_EQ(n.load(), 1);
+}
+
 } // namespace
