@@ -50,6 +50,7 @@ void BM_RenderFrame(benchmark::State& state) {
     graph.Render(); // lays out the plot area and adjusts the view
     const double start = WallMilliseconds();
     const double startCpu = ProcessMilliseconds();
+    const double startThread = ThreadMilliseconds();
     for (auto _ : state) {
         graph.Redraw();
         graph.Render();
@@ -58,12 +59,15 @@ void BM_RenderFrame(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     const double frame = (WallMilliseconds() - start) / iterations;
     const double frameCpu = (ProcessMilliseconds() - startCpu) / iterations;
+    const double frameThread = (ThreadMilliseconds() - startThread) / iterations;
     TTreeParser parser, parserY;
     const double floor = FloorMilliseconds(graph.Series(), graph.PlotRect(), graph.View(),
                                            QSize(Width, Height), parser, parserY, 20);
-    // The frame on the wall clock (its threads together); the processor time of all threads.
+    // The frame on the wall clock (its threads together); the processor time of all threads, and
+    // of the calling thread alone (which draws, and samples while no curve is ready to draw).
     state.counters["frame_ms"] = frame;
     state.counters["frame_cpu_ms"] = frameCpu;
+    state.counters["frame_thread_ms"] = frameThread;
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = frame / floor;
 }

@@ -69,6 +69,7 @@ void BM_SliderStep(benchmark::State& state) {
     int steps = 0;
     const double start = WallMilliseconds();
     const double startCpu = ProcessMilliseconds();
+    const double startThread = ThreadMilliseconds();
     for (auto _ : state) {
         if (position + direction > slider.maximum() || position + direction < slider.minimum())
             direction = -direction;
@@ -79,6 +80,7 @@ void BM_SliderStep(benchmark::State& state) {
     }
     const double step = (WallMilliseconds() - start) / steps;
     const double stepCpu = (ProcessMilliseconds() - startCpu) / steps;
+    const double stepThread = (ThreadMilliseconds() - startThread) / steps;
     if (graph.NeedsRender() || errors.Count > 0 || parameters.Current()->Position != position) {
         state.SkipWithError("the step did not reach the screen");
         return;
@@ -95,9 +97,10 @@ void BM_SliderStep(benchmark::State& state) {
         FloorMilliseconds(graph.Series(), graph.PlotRect(), graph.View(), QSize(Width, Height),
                           graph.Parser(), graph.ParserY(), 10);
     // Steps and renders on the wall clock (their threads together); the processor time of all
-    // threads per step.
+    // threads per step, and of the calling thread alone.
     state.counters["step_ms"] = step;
     state.counters["step_cpu_ms"] = stepCpu;
+    state.counters["step_thread_ms"] = stepThread;
     state.counters["render_ms"] = render;
     state.counters["floor_ms"] = floor;
     state.counters["step/floor"] = step / floor;
