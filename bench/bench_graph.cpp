@@ -1,5 +1,6 @@
 // Render time per frame of a full-HD graph against its floor: filling the picture and
-// evaluating the same samples without drawing anything.
+// evaluating the same samples one at a time on one thread without drawing anything.
+#include "bench/RenderFloor.h"
 #include "expr/TreeParser.h"
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
@@ -7,19 +8,8 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <ctime>
-#include <exception>
-#include <string>
-#include <vector>
 
 namespace {
-
-// Milliseconds of processor time of this thread: fair while other programs load the machine.
-double ThreadMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 constexpr int Width = 1920;
 constexpr int Height = 1080;
@@ -51,48 +41,6 @@ void Fill(TGraph& graph, int curves) {
     }
 }
 
-// The floor: the picture filled and every sample the render takes evaluated, nothing drawn.
-double FloorMilliseconds(TGraph& graph, int rounds) {
-    QImage picture(Width, Height, QImage::Format_RGB32);
-    const TRect plot = graph.PlotRect();
-    const TViewRect view = graph.View();
-    TTreeParser parser, parserY;
-    long double sink = 0;
-    const double start = ThreadMilliseconds();
-    for (int r = 0; r < rounds; ++r) {
-        picture.fill(0xFFE8E8E0);
-        for (int i = 0; i < graph.Series().Count(); ++i) {
-            const TFunction& f = graph.Series().GetItem(i);
-            try {
-                if (!f.Parametric()) {
-                    parser.SetText(f.Prepared());
-                    const long double kx = (view.XMax - view.XMin) / (plot.Right - plot.Left);
-                    parser.X = view.XMin;
-                    for (int px = plot.Left; px <= plot.Right; ++px) {
-                        try {
-                            sink += parser.Evaluate();
-                        } catch (const std::exception&) {
-                        }
-                        parser.X += kx;
-                    }
-                } else {
-                    parser.SetText(f.Prepared());
-                    parserY.SetText(f.PreparedY());
-                    const long double step =
-                        (f.ParamFunc.MaxT - f.ParamFunc.MinT) / f.ParamFunc.PointCount;
-                    for (int k = 0; k <= f.ParamFunc.PointCount; ++k) {
-                        parser.T = parserY.T = f.ParamFunc.MinT + k * step;
-                        sink += parser.Evaluate() + parserY.Evaluate();
-                    }
-                }
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    benchmark::DoNotOptimize(sink);
-    return (ThreadMilliseconds() - start) / rounds;
-}
-
 void BM_RenderFrame(benchmark::State& state) {
     const int curves = static_cast<int>(state.range(0));
     TGraph graph;
@@ -100,15 +48,26 @@ void BM_RenderFrame(benchmark::State& state) {
     graph.resize(Width, Height);
     Fill(graph, curves);
     graph.Render(); // lays out the plot area and adjusts the view
-    const double start = ThreadMilliseconds();
+    const double start = WallMilliseconds();
+    const double startCpu = ProcessMilliseconds();
+    const double startThread = ThreadMilliseconds();
     for (auto _ : state) {
         graph.Redraw();
         graph.Render();
         benchmark::DoNotOptimize(graph.Buffer().constBits());
     }
-    const double frame = (ThreadMilliseconds() - start) / static_cast<double>(state.iterations());
-    const double floor = FloorMilliseconds(graph, 20);
+    const double iterations = static_cast<double>(state.iterations());
+    const double frame = (WallMilliseconds() - start) / iterations;
+    const double frameCpu = (ProcessMilliseconds() - startCpu) / iterations;
+    const double frameThread = (ThreadMilliseconds() - startThread) / iterations;
+    TTreeParser parser, parserY;
+    const double floor = FloorMilliseconds(graph.Series(), graph.PlotRect(), graph.View(),
+                                           QSize(Width, Height), parser, parserY, 20);
+    // The frame on the wall clock (its threads together); the processor time of all threads, and
+    // of the calling thread alone (which draws, and samples while no curve is ready to draw).
     state.counters["frame_ms"] = frame;
+    state.counters["frame_cpu_ms"] = frameCpu;
+    state.counters["frame_thread_ms"] = frameThread;
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = frame / floor;
 }

@@ -3,6 +3,7 @@
 // (filling the picture and evaluating the same samples without drawing anything).
 #include "app/Dialogs.h"
 #include "app/ParametrForm.h"
+#include "bench/RenderFloor.h"
 #include "bench/WindowDoubles.h"
 #include "expr/TreeParser.h"
 #include "graph/Graph.h"
@@ -14,18 +15,9 @@
 #include <QApplication>
 #include <QSlider>
 #include <benchmark/benchmark.h>
-#include <ctime>
-#include <exception>
 #include <string>
 
 namespace {
-
-// Milliseconds of processor time of this thread: fair while other programs load the machine.
-double ThreadMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 constexpr int Width = 1920;
 constexpr int Height = 1080;
@@ -55,48 +47,6 @@ void Fill(TGraph& graph, int curves) {
     }
 }
 
-// The floor: the picture filled and every sample the render takes evaluated, nothing drawn.
-double FloorMilliseconds(TGraph& graph, int rounds) {
-    QImage picture(Width, Height, QImage::Format_RGB32);
-    const TRect plot = graph.PlotRect();
-    const TViewRect view = graph.View();
-    TTreeParser& parser = graph.Parser();
-    TTreeParser& parserY = graph.ParserY();
-    long double sink = 0;
-    const double start = ThreadMilliseconds();
-    for (int r = 0; r < rounds; ++r) {
-        picture.fill(0xFFE8E8E0);
-        for (int i = 0; i < graph.Series().Count(); ++i) {
-            const TFunction& f = graph.Series().GetItem(i);
-            try {
-                parser.SetText(f.Prepared());
-                if (!f.Parametric()) {
-                    const long double kx = (view.XMax - view.XMin) / (plot.Right - plot.Left);
-                    parser.X = view.XMin;
-                    for (int px = plot.Left; px <= plot.Right; ++px) {
-                        try {
-                            sink += parser.Evaluate();
-                        } catch (const std::exception&) {
-                        }
-                        parser.X += kx;
-                    }
-                } else {
-                    parserY.SetText(f.PreparedY());
-                    const long double step =
-                        (f.ParamFunc.MaxT - f.ParamFunc.MinT) / f.ParamFunc.PointCount;
-                    for (int k = 0; k <= f.ParamFunc.PointCount; ++k) {
-                        parser.T = parserY.T = f.ParamFunc.MinT + k * step;
-                        sink += parser.Evaluate() + parserY.Evaluate();
-                    }
-                }
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    benchmark::DoNotOptimize(sink);
-    return (ThreadMilliseconds() - start) / rounds;
-}
-
 // One step: the slider moves one notch and the picture with the new value reaches the screen.
 void BM_SliderStep(benchmark::State& state) {
     const int curves = static_cast<int>(state.range(0));
@@ -117,7 +67,9 @@ void BM_SliderStep(benchmark::State& state) {
     int position = slider.value();
     int direction = 1;
     int steps = 0;
-    const double start = ThreadMilliseconds();
+    const double start = WallMilliseconds();
+    const double startCpu = ProcessMilliseconds();
+    const double startThread = ThreadMilliseconds();
     for (auto _ : state) {
         if (position + direction > slider.maximum() || position + direction < slider.minimum())
             direction = -direction;
@@ -126,21 +78,29 @@ void BM_SliderStep(benchmark::State& state) {
         form.ApplyPendingPosition();
         ++steps;
     }
-    const double step = (ThreadMilliseconds() - start) / steps;
+    const double step = (WallMilliseconds() - start) / steps;
+    const double stepCpu = (ProcessMilliseconds() - startCpu) / steps;
+    const double stepThread = (ThreadMilliseconds() - startThread) / steps;
     if (graph.NeedsRender() || errors.Count > 0 || parameters.Current()->Position != position) {
         state.SkipWithError("the step did not reach the screen");
         return;
     }
 
-    const double renderStart = ThreadMilliseconds();
+    const double renderStart = WallMilliseconds();
     constexpr int RenderRounds = 10;
     for (int r = 0; r < RenderRounds; ++r) {
         graph.Render();
         benchmark::DoNotOptimize(graph.Buffer().constBits());
     }
-    const double render = (ThreadMilliseconds() - renderStart) / RenderRounds;
-    const double floor = FloorMilliseconds(graph, 10);
+    const double render = (WallMilliseconds() - renderStart) / RenderRounds;
+    const double floor =
+        FloorMilliseconds(graph.Series(), graph.PlotRect(), graph.View(), QSize(Width, Height),
+                          graph.Parser(), graph.ParserY(), 10);
+    // Steps and renders on the wall clock (their threads together); the processor time of all
+    // threads per step, and of the calling thread alone.
     state.counters["step_ms"] = step;
+    state.counters["step_cpu_ms"] = stepCpu;
+    state.counters["step_thread_ms"] = stepThread;
     state.counters["render_ms"] = render;
     state.counters["floor_ms"] = floor;
     state.counters["step/floor"] = step / floor;

@@ -19,39 +19,6 @@ constexpr int64_t PixelLimit = 2147483647;
 // file) would hold every render for minutes.
 constexpr int MaxParametricSteps = 1000000;
 
-// Joins the valid samples of a curve: each new point is joined to the previous one unless the
-// caller says the segment is off the picture; a break forgets the previous point.
-class TPolyline {
-public:
-    explicit TPolyline(TCanvas& Canvas) : Canvas(Canvas) {}
-
-    void Add(int x, int y, bool DrawSegment) {
-        if (HasPrevious && DrawSegment) {
-            if (!PenAtPrevious) Canvas.MoveTo(PrevX, PrevY);
-            Canvas.LineTo(x, y);
-            PenAtPrevious = true;
-        } else {
-            PenAtPrevious = false;
-        }
-        HasPrevious = true;
-        PrevX = x;
-        PrevY = y;
-    }
-    void Break() { HasPrevious = false; }
-    bool HasPrevious = false;
-    int PrevX = 0;
-    int PrevY = 0;
-
-    // The last segment leaves out its end pixel; set it.
-    void Finish(TColor Color) {
-        if (HasPrevious) Canvas.SetPixel(PrevX, PrevY, Color);
-    }
-
-private:
-    TCanvas& Canvas;
-    bool PenAtPrevious = false;
-};
-
 void PrepareCanvas(TCanvas& Canvas, const TRect& Plot, TColor Color) {
     Canvas.SetClipRect(MakeRect(Plot.Left, Plot.Top, Plot.Right + 1, Plot.Bottom + 1));
     Canvas.SetPenStyle(psSolid);
@@ -116,79 +83,6 @@ FindBreak(TTreeCustomParser& Parser, TCurvePoint Lo, TCurvePoint Hi, long double
             Lo = {m, *y};
     }
     return std::make_pair(Lo, Hi);
-}
-
-void DrawFunctionWithBreaks(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
-                            TTreeCustomParser& Parser, TColor Color) {
-    const int L = Plot.Left, R = Plot.Right, B = Plot.Bottom;
-    PrepareCanvas(Canvas, Plot, Color);
-    const long double ky = (B - Plot.Top) / (View.YMax - View.YMin);
-    const long double kx = (View.XMax - View.XMin) / (R - L);
-    const int height = Canvas.Height();
-    // The samples first, at the same x as without breaks, so that a curve without breaks
-    // comes out the same.
-    std::vector<std::optional<long double>> ys;
-    std::vector<long double> xs;
-    ys.reserve(R - L + 1);
-    xs.reserve(R - L + 1);
-    long double x = View.XMin;
-    for (int px = L; px <= R; ++px) {
-        xs.push_back(x);
-        ys.push_back(ValueAt(Parser, x));
-        x += kx;
-    }
-    TPolyline line(Canvas);
-    const auto rowOf = [&](long double y) {
-        const int64_t v = RoundLimited((y - View.YMin) * ky, PixelLimit);
-        return static_cast<int>(std::clamp<int64_t>(B - v, -PixelLimit, PixelLimit));
-    };
-    const auto columnOf = [&](long double X) {
-        const int64_t v = RoundLimited((X - View.XMin) / kx, PixelLimit);
-        return static_cast<int>(std::clamp<int64_t>(L + v, -PixelLimit, PixelLimit));
-    };
-    const auto add = [&](int px, long double y) {
-        const int py = rowOf(y);
-        const bool offPicture = line.HasPrevious && ((line.PrevY < 0 && py < 0) ||
-                                                     (line.PrevY > height && py > height));
-        line.Add(px, py, !offPicture);
-    };
-    const auto rise = [&](size_t i) { // rows between samples i − 1 and i; 0 without both
-        return i > 0 && i < ys.size() && ys[i - 1] && ys[i] ? std::fabs(*ys[i] - *ys[i - 1]) * ky
-                                                            : 0.0L;
-    };
-    const long double plotHeight = B - Plot.Top;
-    for (size_t i = 0; i < ys.size(); ++i) {
-        const int px = L + static_cast<int>(i);
-        if (!ys[i]) {
-            if (i > 0 && ys[i - 1]) {
-                // The domain ends between the samples: run on to its edge.
-                const TCurvePoint edge = DomainEdge(Parser, {xs[i - 1], *ys[i - 1]}, xs[i]);
-                if (edge.X != xs[i - 1]) add(columnOf(edge.X), edge.Y);
-            }
-            line.Break();
-            continue;
-        }
-        if (i > 0 && !ys[i - 1]) {
-            // The domain begins between the samples: start at its edge.
-            const TCurvePoint edge = DomainEdge(Parser, {xs[i], *ys[i]}, xs[i - 1]);
-            if (edge.X != xs[i]) add(columnOf(edge.X), edge.Y);
-        } else if (i > 0) {
-            const long double step = rise(i);
-            const bool jump =
-                step > plotHeight || (step > 2 && rise(i - 1) < step / 8 && rise(i + 1) < step / 8);
-            if (jump) {
-                if (const auto sides =
-                        FindBreak(Parser, {xs[i - 1], *ys[i - 1]}, {xs[i], *ys[i]}, ky)) {
-                    add(columnOf(sides->first.X), sides->first.Y);
-                    line.Break();
-                    add(columnOf(sides->second.X), sides->second.Y);
-                }
-            }
-        }
-        add(px, *ys[i]);
-    }
-    line.Finish(Color);
-    Canvas.ClearClipRect();
 }
 
 // A parametric curve's point: its t and its place in pixels right of XMin and above YMin, not
@@ -269,14 +163,78 @@ FindCurveBreak(TParametricPixels& At, TCurveSample Lo, TCurveSample Hi) {
     return std::make_pair(Lo, Hi);
 }
 
-void DrawParametricWithBreaks(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
-                              TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
-                              const TParamFunc& Range, TColor Color) {
-    PrepareCanvas(Canvas, Plot, Color);
+// Receives a curve's steps into a path.
+struct TPathSink {
+    TCurvePath& Path;
+    void Point(int X, int Y) { Path.push_back({X, Y, false}); }
+    void Break() { Path.push_back({0, 0, true}); }
+};
+
+// The row of the value Y in the plot area of Grid.
+int RowOf(const TColumnGrid& Grid, long double Y) {
+    const int64_t v = RoundLimited((Y - Grid.View.YMin) * Grid.Ky, PixelLimit);
+    return static_cast<int>(std::clamp<int64_t>(Grid.Plot.Bottom - v, -PixelLimit, PixelLimit));
+}
+
+// The steps of columns [First, Last) of a function with breaks, into Sink (Point, Break). Has(i)
+// and Y(i) tell the sample of column i, asked for columns First − 2 to Last (those that exist).
+template <class THas, class TY, class TSink>
+void FunctionBreakSteps(TTreeCustomParser& Parser, const TColumnGrid& Grid, size_t First,
+                        size_t Last, const THas& Has, const TY& Y, TSink& Sink) {
+    const size_t n = Grid.Xs.size();
+    const std::vector<long double>& xs = Grid.Xs;
+    const int L = Grid.Plot.Left;
+    const long double ky = Grid.Ky, kx = Grid.Kx;
+    const auto columnOf = [&](long double X) {
+        const int64_t v = RoundLimited((X - Grid.View.XMin) / kx, PixelLimit);
+        return static_cast<int>(std::clamp<int64_t>(L + v, -PixelLimit, PixelLimit));
+    };
+    const auto add = [&](int px, long double y) { Sink.Point(px, RowOf(Grid, y)); };
+    const auto rise = [&](size_t i) { // rows between samples i − 1 and i; 0 without both
+        return i > 0 && i < n && Has(i - 1) && Has(i) ? std::fabs(Y(i) - Y(i - 1)) * ky : 0.0L;
+    };
+    const long double plotHeight = Grid.Plot.Bottom - Grid.Plot.Top;
+    for (size_t i = First; i < Last; ++i) {
+        const int px = L + static_cast<int>(i);
+        if (!Has(i)) {
+            if (i > 0 && Has(i - 1)) {
+                // The domain ends between the samples: run on to its edge.
+                const TCurvePoint edge = DomainEdge(Parser, {xs[i - 1], Y(i - 1)}, xs[i]);
+                if (edge.X != xs[i - 1]) add(columnOf(edge.X), edge.Y);
+            }
+            Sink.Break();
+            continue;
+        }
+        if (i > 0 && !Has(i - 1)) {
+            // The domain begins between the samples: start at its edge.
+            const TCurvePoint edge = DomainEdge(Parser, {xs[i], Y(i)}, xs[i - 1]);
+            if (edge.X != xs[i]) add(columnOf(edge.X), edge.Y);
+        } else if (i > 0) {
+            const long double step = rise(i);
+            const bool jump =
+                step > plotHeight || (step > 2 && rise(i - 1) < step / 8 && rise(i + 1) < step / 8);
+            if (jump) {
+                if (const auto sides =
+                        FindBreak(Parser, {xs[i - 1], Y(i - 1)}, {xs[i], Y(i)}, ky)) {
+                    add(columnOf(sides->first.X), sides->first.Y);
+                    Sink.Break();
+                    add(columnOf(sides->second.X), sides->second.Y);
+                }
+            }
+        }
+        add(px, Y(i));
+    }
+}
+
+// The steps of a parametric curve into Sink (Point, Break): the samples first, at the same t with
+// and without Breaks.
+template <class TSink>
+void ParametricSteps(TTreeCustomParser& Parser, TTreeCustomParser& ParserY, const TRect& Plot,
+                     const TViewRect& View, const TParamFunc& Range, bool Breaks, TSink& Sink) {
+    if (Range.PointCount < 1) return;
     TParametricPixels at(Parser, ParserY, Plot, View);
     const int steps = std::min(Range.PointCount, MaxParametricSteps);
     const long double tstep = (std::fabs(Range.MinT) + std::fabs(Range.MaxT)) / steps;
-    // The samples first, at the same t as without breaks.
     std::vector<std::optional<TCurveSample>> samples;
     std::vector<long double> ts;
     long double t = Range.MinT;
@@ -284,16 +242,22 @@ void DrawParametricWithBreaks(TCanvas& Canvas, const TRect& Plot, const TViewRec
         ts.push_back(t);
         samples.push_back(at(t));
         const long double next = t + tstep;
-        if (!(next > t)) break;
+        if (!(next > t)) break; // the step is lost in the resolution of t
         t = next;
     }
-    TPolyline line(Canvas);
     const auto add = [&](const TCurveSample& S) {
         const QPoint p = at.Pixel(S);
-        const bool offPicture =
-            line.HasPrevious && ((line.PrevY < 0 && p.y() < 0) || (line.PrevX < 0 && p.x() < 0));
-        line.Add(p.x(), p.y(), !offPicture);
+        Sink.Point(p.x(), p.y());
     };
+    if (!Breaks) {
+        for (const auto& sample : samples) {
+            if (sample)
+                add(*sample);
+            else
+                Sink.Break();
+        }
+        return;
+    }
     const auto gap = [&](size_t i) { // pixels between samples i − 1 and i; 0 without both
         return i > 0 && i < samples.size() && samples[i - 1] && samples[i]
                    ? PixelDistance(*samples[i - 1], *samples[i])
@@ -306,7 +270,7 @@ void DrawParametricWithBreaks(TCanvas& Canvas, const TRect& Plot, const TViewRec
                 const TCurveSample edge = CurveEdge(at, *samples[i - 1], ts[i]);
                 if (edge.T != ts[i - 1]) add(edge);
             }
-            line.Break();
+            Sink.Break();
             continue;
         }
         if (i > 0 && !samples[i - 1]) {
@@ -317,33 +281,164 @@ void DrawParametricWithBreaks(TCanvas& Canvas, const TRect& Plot, const TViewRec
             if (step > size || (step > 2 && gap(i - 1) < step / 8 && gap(i + 1) < step / 8)) {
                 if (const auto sides = FindCurveBreak(at, *samples[i - 1], *samples[i])) {
                     add(sides->first);
-                    line.Break();
+                    Sink.Break();
                     add(sides->second);
                 }
             }
         }
         add(*samples[i]);
     }
-    line.Finish(Color);
-    Canvas.ClearClipRect();
+}
+
+// The values at Xs[0 .. Count) into Ys, Valid[i] telling whether the i-th is defined: what
+// ValueAt gives at each x, found a run at a time. The sweep stops at a sample that faults or
+// raises; from there the samples are evaluated one at a time up to the next defined one (a
+// sweep would stop at each of an undefined stretch), and the sweep goes on after it.
+void SampleRun(TTreeCustomParser& Parser, const long double* Xs, size_t Count, long double* Ys,
+               unsigned char* Valid) {
+    size_t i = 0;
+    while (i < Count) {
+        size_t done = i;
+        try {
+            done = i + Parser.EvaluateSweep(Xs + i, Ys + i, Count - i);
+        } catch (const std::exception&) {
+            done = i; // not expected of the sweep; the samples one at a time decide
+        }
+        for (size_t k = i; k < done; ++k)
+            Valid[k] = !std::isnan(Ys[k]);
+        for (i = done; i < Count;) {
+            const auto y = ValueAt(Parser, Xs[i]);
+            Ys[i] = y ? *y : 0;
+            Valid[i++] = y.has_value();
+            if (y) break;
+        }
+    }
 }
 
 } // namespace
 
-void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
-                      TTreeCustomParser& Parser, TColor Color, bool Breaks) {
+TColumnGrid::TColumnGrid(const TRect& Plot, const TViewRect& View)
+    : Plot(Plot), View(View), Kx((View.XMax - View.XMin) / (Plot.Right - Plot.Left)),
+      Ky((Plot.Bottom - Plot.Top) / (View.YMax - View.YMin)) {
+    const int columns = Plot.Right >= Plot.Left ? Plot.Right - Plot.Left + 1 : 0;
+    Xs.resize(columns);
+    long double x = View.XMin;
+    for (int i = 0; i < columns; ++i) {
+        Xs[i] = x;
+        x += Kx;
+    }
+}
+
+void AppendFunctionPath(TTreeCustomParser& Parser, const TColumnGrid& Grid, size_t First,
+                        size_t Last, bool Breaks, TPathScratch& Scratch, TCurvePath& Path) {
+    const size_t n = Grid.Xs.size();
+    Last = std::min(Last, n);
+    if (First >= Last) return;
+    // Breaks look two columns back and one ahead.
+    const size_t s0 = Breaks ? (First >= 2 ? First - 2 : 0) : First;
+    const size_t s1 = Breaks ? std::min(Last + 1, n) : Last;
+    Scratch.Ys.resize(s1 - s0);
+    Scratch.Valid.resize(s1 - s0);
+    SampleRun(Parser, Grid.Xs.data() + s0, s1 - s0, Scratch.Ys.data(), Scratch.Valid.data());
+    Path.reserve(Path.size() + (Last - First) + (Breaks ? 8 : 0));
+    const auto has = [&](size_t i) { return Scratch.Valid[i - s0] != 0; };
+    const auto y = [&](size_t i) { return Scratch.Ys[i - s0]; };
+    TPathSink sink{Path};
     if (Breaks) {
-        DrawFunctionWithBreaks(Canvas, Plot, View, Parser, Color);
+        FunctionBreakSteps(Parser, Grid, First, Last, has, y, sink);
         return;
     }
-    const int L = Plot.Left, R = Plot.Right, B = Plot.Bottom;
+    for (size_t i = First; i < Last; ++i) {
+        if (has(i))
+            sink.Point(Grid.Plot.Left + static_cast<int>(i), RowOf(Grid, y(i)));
+        else
+            sink.Break();
+    }
+}
+
+void AppendParametricPath(TTreeCustomParser& Parser, TTreeCustomParser& ParserY, const TRect& Plot,
+                          const TViewRect& View, const TParamFunc& Range, bool Breaks,
+                          TCurvePath& Path) {
+    TPathSink sink{Path};
+    ParametricSteps(Parser, ParserY, Plot, View, Range, Breaks, sink);
+}
+
+TPathPainter::TPathPainter(TCanvas& Canvas, const TRect& Plot, TColor Color, bool Parametric)
+    : Canvas(Canvas), Color(Color), Parametric(Parametric), Height(Canvas.Height()) {
     PrepareCanvas(Canvas, Plot, Color);
-    const long double ky = (B - Plot.Top) / (View.YMax - View.YMin);
-    const long double kx = (View.XMax - View.XMin) / (R - L);
-    const int height = Canvas.Height();
-    TPolyline line(Canvas);
+}
+
+void TPathPainter::Point(int X, int Y) {
+    const bool offPicture =
+        HasPrevious &&
+        ((PrevY < 0 && Y < 0) || (Parametric ? PrevX < 0 && X < 0 : PrevY > Height && Y > Height));
+    if (HasPrevious && !offPicture) {
+        if (!PenAtPrevious) Canvas.MoveTo(PrevX, PrevY);
+        Canvas.LineTo(X, Y);
+        PenAtPrevious = true;
+    } else {
+        PenAtPrevious = false;
+    }
+    HasPrevious = true;
+    PrevX = X;
+    PrevY = Y;
+}
+
+void TPathPainter::Draw(const TCurvePath& Piece) {
+    for (const TPathStep& s : Piece) {
+        if (s.Break)
+            Break();
+        else
+            Point(s.X, s.Y);
+    }
+}
+
+void TPathPainter::Finish() {
+    // The last segment leaves out its end pixel; set it.
+    if (HasPrevious) Canvas.SetPixel(PrevX, PrevY, Color);
+    Canvas.ClearClipRect();
+}
+
+void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                      TTreeCustomParser& Parser, TColor Color, bool Breaks) {
+    TPathPainter painter(Canvas, Plot, Color, false);
+    const TColumnGrid grid(Plot, View);
+    TPathScratch scratch;
+    TCurvePath path;
+    AppendFunctionPath(Parser, grid, 0, grid.Xs.size(), Breaks, scratch, path);
+    painter.Draw(path);
+    painter.Finish();
+}
+
+void DrawParametricCurve(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                         TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
+                         const TParamFunc& Range, TColor Color, bool Breaks) {
+    if (Range.PointCount < 1) return;
+    TPathPainter painter(Canvas, Plot, Color, true);
+    TCurvePath path;
+    AppendParametricPath(Parser, ParserY, Plot, View, Range, Breaks, path);
+    painter.Draw(path);
+    painter.Finish();
+}
+
+// ---- The per-point reference: each sample evaluated on its own and drawn as it comes.
+
+void DrawFunctionLinePerPoint(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                              TTreeCustomParser& Parser, TColor Color, bool Breaks) {
+    TPathPainter painter(Canvas, Plot, Color, false);
+    const TColumnGrid grid(Plot, View);
+    if (Breaks) {
+        std::vector<std::optional<long double>> ys;
+        for (const long double x : grid.Xs)
+            ys.push_back(ValueAt(Parser, x));
+        FunctionBreakSteps(
+            Parser, grid, 0, ys.size(), [&](size_t i) { return ys[i].has_value(); },
+            [&](size_t i) { return *ys[i]; }, painter);
+        painter.Finish();
+        return;
+    }
     Parser.X = View.XMin;
-    for (int px = L; px <= R; ++px) {
+    for (int px = Plot.Left; px <= Plot.Right; ++px) {
         long double y = 0;
         bool valid;
         try {
@@ -352,65 +447,20 @@ void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
         } catch (const std::exception&) {
             valid = false;
         }
-        if (valid) {
-            const int64_t v = RoundLimited((y - View.YMin) * ky, PixelLimit);
-            const int py = static_cast<int>(std::clamp<int64_t>(B - v, -PixelLimit, PixelLimit));
-            const bool offPicture = line.HasPrevious && ((line.PrevY < 0 && py < 0) ||
-                                                         (line.PrevY > height && py > height));
-            line.Add(px, py, !offPicture);
-        } else {
-            line.Break();
-        }
-        Parser.X += kx;
+        if (valid)
+            painter.Point(px, RowOf(grid, y));
+        else
+            painter.Break();
+        Parser.X += grid.Kx;
     }
-    line.Finish(Color);
-    Canvas.ClearClipRect();
+    painter.Finish();
 }
 
-void DrawParametricCurve(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
-                         TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
-                         const TParamFunc& Range, TColor Color, bool Breaks) {
+void DrawParametricCurvePerPoint(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                                 TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
+                                 const TParamFunc& Range, TColor Color, bool Breaks) {
     if (Range.PointCount < 1) return;
-    if (Breaks) {
-        DrawParametricWithBreaks(Canvas, Plot, View, Parser, ParserY, Range, Color);
-        return;
-    }
-    const int L = Plot.Left, B = Plot.Bottom;
-    PrepareCanvas(Canvas, Plot, Color);
-    const long double ky = (B - Plot.Top) / (View.YMax - View.YMin);
-    const long double kxp = (Plot.Right - L) / (View.XMax - View.XMin);
-    const int steps = std::min(Range.PointCount, MaxParametricSteps);
-    const long double tstep = (std::fabs(Range.MinT) + std::fabs(Range.MaxT)) / steps;
-    TPolyline line(Canvas);
-    Parser.T = Range.MinT;
-    ParserY.T = Parser.T;
-    for (int64_t samples = int64_t(steps) + 2; Parser.T < Range.MaxT + tstep && samples > 0;
-         --samples) {
-        long double x = 0, y = 0;
-        bool valid;
-        try {
-            x = Parser.Evaluate();
-            y = ParserY.Evaluate();
-            valid = !Parser.Error && !ParserY.Error && !std::isnan(x) && !std::isnan(y);
-        } catch (const std::exception&) {
-            valid = false;
-        }
-        if (valid) {
-            const int64_t vy = RoundLimited((y - View.YMin) * ky, PixelLimit);
-            const int64_t vx = RoundLimited((x - View.XMin) * kxp, PixelLimit);
-            const int py = static_cast<int>(std::clamp<int64_t>(B - vy, -PixelLimit, PixelLimit));
-            const int px = static_cast<int>(std::clamp<int64_t>(L + vx, -PixelLimit, PixelLimit));
-            const bool offPicture =
-                line.HasPrevious && ((line.PrevY < 0 && py < 0) || (line.PrevX < 0 && px < 0));
-            line.Add(px, py, !offPicture);
-        } else {
-            line.Break();
-        }
-        const long double next = Parser.T + tstep;
-        if (!(next > Parser.T)) break; // the step is lost in the resolution of t
-        Parser.T = next;
-        ParserY.T = Parser.T;
-    }
-    line.Finish(Color);
-    Canvas.ClearClipRect();
+    TPathPainter painter(Canvas, Plot, Color, true);
+    ParametricSteps(Parser, ParserY, Plot, View, Range, Breaks, painter);
+    painter.Finish();
 }

@@ -6,6 +6,9 @@
 #include "graph/model/Series.h"
 #include "platform/qt/Canvas.h"
 
+#include <cstddef>
+#include <vector>
+
 class TTreeCustomParser;
 
 // Draws the formula that Parser holds as y = f(x) over the plot area Plot (all four edges
@@ -17,6 +20,7 @@ class TTreeCustomParser;
 // and each runs on to the last value it takes; where it is only steep, they are joined as
 // before. Beside an undefined sample the line runs on to the edge of the function's domain
 // (sqrt(x) meets the x axis). Without a break to show, the pixels are those without Breaks.
+// The columns are evaluated a run at a time (TTreeCustomParser::EvaluateSweep).
 void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
                       TTreeCustomParser& Parser, TColor Color, bool Breaks = false);
 
@@ -28,3 +32,73 @@ void DrawFunctionLine(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
 void DrawParametricCurve(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
                          TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
                          const TParamFunc& Range, TColor Color, bool Breaks = false);
+
+// The same pictures, every sample evaluated on its own through Evaluate and drawn as it comes:
+// the reference the sampled paths below are checked against.
+void DrawFunctionLinePerPoint(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                              TTreeCustomParser& Parser, TColor Color, bool Breaks = false);
+void DrawParametricCurvePerPoint(TCanvas& Canvas, const TRect& Plot, const TViewRect& View,
+                                 TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
+                                 const TParamFunc& Range, TColor Color, bool Breaks = false);
+
+// ---- A curve computed apart from its drawing: the steps of its line, found by any thread,
+// drawn later in order by TPathPainter. The pixels are those of the functions above.
+
+// A point of the line in pixels, or (Break) the end of a run of joined points.
+struct TPathStep {
+    int X = 0;
+    int Y = 0;
+    bool Break = false;
+};
+using TCurvePath = std::vector<TPathStep>;
+
+// The pixel columns of a plot area and the x that DrawFunctionLine evaluates at each: XMin,
+// then one column's width added column by column.
+struct TColumnGrid {
+    TColumnGrid(const TRect& Plot, const TViewRect& View);
+    TRect Plot;
+    TViewRect View;
+    long double Kx; // world units per column
+    long double Ky; // rows per world unit
+    std::vector<long double> Xs;
+};
+
+// Samples and buffers a path computation reuses.
+struct TPathScratch {
+    std::vector<long double> Ys;
+    std::vector<unsigned char> Valid;
+};
+
+// Appends the steps of columns [First, Last) of the function Parser holds (DrawFunctionLine's
+// curve): the paths of consecutive column ranges, joined in order, make the whole curve's.
+// With Breaks the two columns before First and the one after Last are evaluated as well.
+void AppendFunctionPath(TTreeCustomParser& Parser, const TColumnGrid& Grid, size_t First,
+                        size_t Last, bool Breaks, TPathScratch& Scratch, TCurvePath& Path);
+
+// Appends the steps of DrawParametricCurve's curve (none for a PointCount below 1).
+void AppendParametricPath(TTreeCustomParser& Parser, TTreeCustomParser& ParserY, const TRect& Plot,
+                          const TViewRect& View, const TParamFunc& Range, bool Breaks,
+                          TCurvePath& Path);
+
+// Draws one curve's line point by point, or from its path given in pieces, in Color over Plot
+// (clipped to it): each point is joined to the one before unless a break came between, or both
+// lie above the picture, or both below it (Parametric: left of it). Finish sets the last pixel,
+// which a segment leaves out, and clears the clip rectangle.
+class TPathPainter {
+public:
+    TPathPainter(TCanvas& Canvas, const TRect& Plot, TColor Color, bool Parametric);
+    void Point(int X, int Y);
+    void Break() { HasPrevious = false; }
+    void Draw(const TCurvePath& Piece);
+    void Finish();
+
+private:
+    TCanvas& Canvas;
+    TColor Color;
+    bool Parametric;
+    int Height;
+    bool HasPrevious = false;
+    bool PenAtPrevious = false;
+    int PrevX = 0;
+    int PrevY = 0;
+};

@@ -2,14 +2,17 @@
 #include "graph/Graph.h"
 
 #include "expr/TreeParser.h"
+#include "graph/CurveSampler.h"
 #include "graph/GraphListBinding.h"
+#include "graph/SamplePool.h"
 #include "graph/model/Series.h"
 #include "platform/qt/Resources.h"
 
 TGraph::TGraph(QWidget* Parent)
     : QWidget(Parent), FParser(std::make_unique<TTreeParser>()),
       FParserY(std::make_unique<TTreeParser>()), WarningBitmap(WarningPicture()),
-      FSeries(std::make_unique<TSeries>()) {
+      FSeries(std::make_unique<TSeries>()), FSamplePool(std::make_unique<TSamplePool>()),
+      FCurveSampler(std::make_unique<TCurveSampler>(*FSamplePool)) {
     FSeries->OnChange = [this](TSeries&) { SeriesChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // the keyboard pans and zooms too

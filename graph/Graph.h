@@ -32,6 +32,8 @@ class TGraphOverlay;
 class TGraphListBinding;
 class TSeries;
 class TTreeParser;
+class TSamplePool;
+class TCurveSampler;
 
 // Kinds of picture file written by SavePicture.
 enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3, pkSvg = 4, pkPdf = 5 };
@@ -323,6 +325,9 @@ private:
     };
     std::unique_ptr<TGraphMarks, TGraphMarksDeleter> FMarks; // made with the first marks
     std::shared_ptr<const TGraphArea> FArea;                 // the shaded area, if any
+    // The threads that sample the curves, and their evaluators.
+    std::unique_ptr<TSamplePool> FSamplePool;
+    std::unique_ptr<TCurveSampler> FCurveSampler;
     // Declared last, so it is destroyed first: the running animation stops before anything it
     // could reach goes away.
     std::unique_ptr<TZoomThread> ZoomThread;

@@ -3,7 +3,7 @@
 
 #include "expr/TreeParser.h"
 #include "graph/Borders.h"
-#include "graph/CurvePainter.h"
+#include "graph/CurveSampler.h"
 #include "graph/GridPainter.h"
 #include "graph/GridSteps.h"
 #include "graph/model/Series.h"
@@ -165,14 +165,11 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     FPlotRect = plot;
     AdjustView(FView);
 
-    DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
-
+    // The curves are sampled on the pool's threads while the grid is drawn.
     FFormulaError = false;
-    Canvas.SetSmoothLines(FAntialiasing);
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
-    // The shaded area lies over the grid and under every curve.
-    if (extents) DrawShownArea(Canvas, plot);
+    std::vector<const TFunction*> curves;
     for (int i = 0; i < FSeries->Count(); ++i) {
         const TFunction& F = FSeries->GetItem(i);
         if (!F.Visible() || F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty()))
@@ -181,13 +178,16 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
             FFormulaError = true;
             continue;
         }
-        if (!extents) continue;
-        if (F.Parametric())
-            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color(),
-                                FShowBreaks);
-        else
-            DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FShowBreaks);
+        if (extents) curves.push_back(&F);
     }
+    FCurveSampler->Start(plot, FView, *FParser, *FParserY, curves, FShowBreaks);
+
+    DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
+
+    Canvas.SetSmoothLines(FAntialiasing);
+    // The shaded area lies over the grid and under every curve.
+    if (extents) DrawShownArea(Canvas, plot);
+    FCurveSampler->Finish(Canvas);
     Canvas.SetSmoothLines(false);
     if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
 
