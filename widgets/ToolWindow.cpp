@@ -2,7 +2,13 @@
 
 #include <QCloseEvent>
 
-TToolWindow::TToolWindow(QWidget* Owner) : QWidget(Owner, Qt::Tool) {}
+TToolWindow::TToolWindow(QWidget* Owner)
+    : QWidget(Owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      Owner(Owner) {
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    if (Owner) Owner->installEventFilter(this);
+}
 
 void TToolWindow::closeEvent(QCloseEvent* Event) {
     if (Event->spontaneous()) {
@@ -11,4 +17,19 @@ void TToolWindow::closeEvent(QCloseEvent* Event) {
     } else {
         Event->accept();
     }
+}
+
+bool TToolWindow::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Owner && Event->type() == QEvent::WindowStateChange) {
+        if (Owner->isMinimized()) {
+            if (isVisible() && !isMinimized()) {
+                MinimizedWithOwner = true;
+                setWindowState(windowState() | Qt::WindowMinimized);
+            }
+        } else if (MinimizedWithOwner) {
+            MinimizedWithOwner = false;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }

@@ -8,7 +8,9 @@ class TToolWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // Owner is the main window; the tool window stays above it.
+    // Owner is the main window; the tool window stays above it, has a title bar with a close
+    // button only (no maximise), shows tooltips also while another window is active, and is
+    // minimised and restored with the owner.
     explicit TToolWindow(QWidget* Owner);
 
 signals:
@@ -19,4 +21,11 @@ protected:
     // Refuses the user's close (it becomes CloseRequested); closes made by the program, as
     // when the application quits, go through.
     void closeEvent(QCloseEvent* Event) override;
+    // Follows the owner's minimising and restoring.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QWidget* Owner;
+    // Minimised because the owner was; restored with it.
+    bool MinimizedWithOwner = false;
 };
