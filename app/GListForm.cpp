@@ -145,6 +145,12 @@ void TGListForm::GListClick() {
     });
 }
 
+void TGListForm::ShowNoFunction() {
+    FGList->SetItemIndex(-1);
+    FFuncEdit->clear();
+    emit NothingShown();
+}
+
 void TGListForm::AddFuncClick(bool Parametric) {
     Guarded(Errors, [&] {
         TSeries& series = Graph.Series();

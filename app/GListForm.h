@@ -37,6 +37,8 @@ public:
     // Shows the selected object in the edit box and the swatch and emits FunctionShown; does
     // nothing without a selection.
     void GListClick();
+    // Selects nothing and empties the edit box, as after a list was loaded; emits NothingShown.
+    void ShowNoFunction();
     // Adds an object (parametric or not) in the next colour of the sequence, selects it, shows
     // it and puts the caret into the edit box.
     void AddFuncClick(bool Parametric);
@@ -52,6 +54,8 @@ public:
 signals:
     // A line was shown (GListClick): whether its object is parametric.
     void FunctionShown(bool Parametric);
+    // No line is shown (ShowNoFunction).
+    void NothingShown();
 
 protected:
     // Paints the swatch and takes the presses on it.
