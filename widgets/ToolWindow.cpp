@@ -1,6 +1,7 @@
 #include "widgets/ToolWindow.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 TToolWindow::TToolWindow(QWidget* Owner)
     : QWidget(Owner,
@@ -32,4 +33,14 @@ bool TToolWindow::eventFilter(QObject* Watched, QEvent* Event) {
         }
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+void TToolWindow::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() != QEvent::WindowStateChange) return;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    // After the window manager's change is through, so that it sees the one back.
+    QTimer::singleShot(0, this, [this] {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    });
 }

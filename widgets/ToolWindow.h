@@ -10,7 +10,8 @@ class TToolWindow : public QWidget {
 public:
     // Owner is the main window; the tool window stays above it, has a title bar with a close
     // button only (no maximise), shows tooltips also while another window is active, and is
-    // minimised and restored with the owner.
+    // minimised and restored with the owner. A window manager that draws a maximise button all
+    // the same (openbox does for every resizable window) finds the window back at its size.
     explicit TToolWindow(QWidget* Owner);
 
 signals:
@@ -23,6 +24,8 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     // Follows the owner's minimising and restoring.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Undoes a maximising or full screen.
+    void changeEvent(QEvent* Event) override;
 
 private:
     QWidget* Owner;

@@ -22,6 +22,20 @@ TEST(ToolWindow, TitleBarHasACloseButtonAndNoMaximise) {
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
 }
 
+TEST(ToolWindow, AMaximisedWindowReturnsToItsSize) {
+    QWidget owner;
+    TToolWindow tool(&owner);
+    tool.setGeometry(100, 100, 160, 270);
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        tool.setWindowState(state);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tool.windowState() == Qt::WindowNoState; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tool.size() == QSize(160, 270); }))
+            << tool.width() << "x" << tool.height();
+    }
+}
+
 TEST(ToolWindow, MinimisedAndRestoredWithTheOwner) {
     QWidget owner;
     owner.show();
