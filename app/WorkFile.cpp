@@ -5,6 +5,7 @@
 #include "widgets/ErrorBox.h"
 
 #include <QFileInfo>
+#include <QUndoStack>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -23,7 +24,13 @@ void TWorkFile::Load() {
     Guarded(Errors,
             [&] { whole = LoadListsCommand(Main, Graph, Params, Dialogs, Errors, &chosen); });
     if (chosen.isEmpty()) return;
+    bool recorded = false;
+    const auto connection =
+        connect(&Undo.Stack(), &QUndoStack::indexChanged, this, [&recorded] { recorded = true; });
     Undo.ListLoaded(whole);
+    disconnect(connection);
+    // A load refused before it read anything leaves the work, its file and the windows alone.
+    if (!whole && !recorded) return;
     std::vector<std::string> files;
     for (const QString& file : chosen)
         files.push_back(file.toStdString());

@@ -27,7 +27,8 @@ public:
               IDialogs& Dialogs, IErrorSink& Errors, QString DefaultList = QString());
 
     // "Загрузить": the files chosen in the open dialog replace the functions; emits Loaded
-    // when files were chosen.
+    // when the work changed or a list was read whole. A load refused before it changed
+    // anything keeps the work's file.
     void Load();
     // "Сохранить": writes the list into a file chosen in the save dialog. False when
     // cancelled or the file could not be written.
@@ -40,7 +41,7 @@ public:
     const TListFileTracker& Files() const { return FFiles; }
 
 signals:
-    // A list was loaded (or a load was tried with files chosen).
+    // A list was loaded.
     void Loaded();
     // The work changed, or undo or redo stepped.
     void WorkChanged();
