@@ -78,6 +78,7 @@ TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
     InstallFonts();
     Placement = std::make_unique<TPlacementFile>(QCoreApplication::applicationFilePath(),
                                                  DefaultConfigHome());
+    Placement->OnQuitFailure = [this](const QString& Message) { Errors.ShowErrorNow(Message); };
 
     FMain = std::make_unique<TGraphForm>();
     Errors.SetOwner(FMain.get());

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "graph/Graph.h"
+#include "graph/PictureFiles.h"
 #include "platform/core/Exception.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/HintText.h"
@@ -124,7 +125,9 @@ void TGraphMenu::miSaveGraphClick() {
     if (!choice) return;
     const QString& fileName = choice->first;
     try {
-        Graph.SavePicture(fileName, PictureKindOfFilter(choice->second));
+        // "Все файлы" (index 1) writes what the typed extension names.
+        Graph.SavePicture(fileName, choice->second == 1 ? PictureKindOfName(fileName, pkBmp)
+                                                        : PictureKindOfFilter(choice->second));
     } catch (const Exception& error) {
         if (error.Message.find(fileName.toStdString()) != std::string::npos) throw;
         throw Exception("Не удалось сохранить рисунок в файл «" + fileName.toStdString() +

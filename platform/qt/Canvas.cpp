@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +98,10 @@ TCanvas::TCanvas(QPaintDevice& device) : FWidth(device.width()), FHeight(device.
 
 TCanvas::TCanvas(QPainter& painter, int width, int height, TCanvasMode mode)
     : FPainter(&painter), FWidth(width), FHeight(height), FVector(mode == cmVector) {
+    // A painter on a denser device (a screen or picture at twice the density) maps a pixel of
+    // the canvas onto several of the device.
+    const QTransform toDevice = painter.deviceTransform();
+    FDenseDevice = toDevice.m11() != 1 || toDevice.m22() != 1;
     FBounds = MakeRect(0, 0, FWidth, FHeight);
     FClip = FBounds;
     FPainter->save();
@@ -281,7 +286,7 @@ void TCanvas::FlushPoints() {
     } else {
         painter.setPen(QPen(QColor::fromRgb(FPointsRgb), 0));
     }
-    if (FVector || FScale != 1) {
+    if (FVector || FScale != 1 || FDenseDevice) {
         // A pixel is a square of the logical grid, whatever the device's resolution.
         const QColor colour = painter.pen().color();
         for (const QPoint& p : FPoints)
@@ -439,6 +444,14 @@ void TCanvas::TextRect(const TRect& clip, int x, int y, const QString& text) {
 
 int TCanvas::TextWidth(const QString& text) const {
     return QFontMetrics(FQtFont).horizontalAdvance(text);
+}
+
+TRect TCanvas::TextInk(int x, int y, const QString& text) const {
+    const QRect ink = QFontMetrics(FQtFont).tightBoundingRect(text);
+    if (ink.isEmpty()) return MakeRect(x, y, x, y);
+    // Hinting may put a pixel beyond the measured box.
+    return MakeRect(x + ink.left() - 1, y + FAscent + ink.top() - 1, x + ink.right() + 2,
+                    y + FAscent + ink.bottom() + 2);
 }
 
 int TCanvas::TextHeight(const QString&) const {

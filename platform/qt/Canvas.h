@@ -86,6 +86,9 @@ public:
     // The same, clipped to `clip` as well.
     void TextRect(const TRect& clip, int x, int y, const QString& text);
     int TextWidth(const QString& text) const;
+    // The pixels that text written with its cell's top-left corner at (x, y) covers (its ink,
+    // without the font's leading and the glyphs' side bearings).
+    TRect TextInk(int x, int y, const QString& text) const;
     int TextHeight(const QString& text) const;
 
     // Copies `picture` with its top-left corner at (x, y), leaving out the pixels of colour
@@ -115,7 +118,8 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     qreal FScale = 1;
-    int FWholeScale = 1; // FScale when it is a whole number, else 0
+    int FWholeScale = 1;       // FScale when it is a whole number, else 0
+    bool FDenseDevice = false; // a painter whose device pixels are smaller than the canvas' ones
     bool FVector = false;
     bool FSmooth = false;
 

@@ -138,11 +138,11 @@ TEST_F(GraphMenu, FilterIndexDecidesTheKindOfPicture) {
         int Filter;
         QByteArray Signature;
     };
-    const Case cases[] = {{"first.jpg", 1, "BM"},
-                          {"second.png", 2, "BM"},
-                          {"third.bmp", 3, "\xFF\xD8"},
-                          {"fourth", 4, "GIF8"},
-                          {"fifth.bmp", 5, "\x89PNG"}};
+    // "Все файлы" (1) writes what the extension names, BMP for none or another one.
+    const Case cases[] = {{"first.jpg", 1, "\xFF\xD8"}, {"first.PNG", 1, "\x89PNG"},
+                          {"first", 1, "BM"},           {"first.txt", 1, "BM"},
+                          {"second.png", 2, "BM"},      {"third.bmp", 3, "\xFF\xD8"},
+                          {"fourth", 4, "GIF8"},        {"fifth.bmp", 5, "\x89PNG"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString fileName = Dir.filePath(c.Name);
