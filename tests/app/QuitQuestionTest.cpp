@@ -138,6 +138,20 @@ TEST_F(QuitQuestionTest, YesWithoutAFileAsksForOneAndACancelledDialogKeepsThePro
     EXPECT_EQ(Dialogs.Questions.size(), 2);
 }
 
+TEST_F(QuitQuestionTest, AFileThatIsNoListLeavesTheWorksFile) {
+    const QString list = File("list.ini");
+    Write(list, "[Functions]\nf0=0|x^3|$0000FF|1\n");
+    LoadThrough(list);
+    const QString caption = Form.windowTitle();
+    Write(File("notes.txt"), "just notes\n");
+    LoadThrough(File("notes.txt"));
+    ASSERT_EQ(Errors.Messages.size(), 1); // refused, and said so
+    EXPECT_EQ(Work->Files().File(), list.toStdString());
+    EXPECT_EQ(Form.windowTitle(), caption);
+    EXPECT_TRUE(Close()); // still the loaded list, unchanged
+    EXPECT_TRUE(Dialogs.Questions.isEmpty());
+}
+
 TEST_F(QuitQuestionTest, TheDefaultListLoadedByHandIsNeverWrittenOver) {
     Write(DefaultList, "[Functions]\nf0=0|x|$0000FF|1\n");
     const QByteArray before = Bytes(DefaultList);
