@@ -158,6 +158,7 @@ void TCurvanaApp::WireCommands() {
                      &TParametrForm::ShowSelectedParameter);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, menu, &TGraphMenu::RefreshFromGraph);
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
+    menu->SetAreaLinks(*List, main);
 
     Work = std::make_unique<TWorkFile>(main, main.Graph(), main.Parameters(), *Undo, Dialogs,
                                        Errors, Files.FindDataFile(QStringLiteral("default.ini")));

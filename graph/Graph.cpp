@@ -78,6 +78,7 @@ void TGraph::SetNumbVert(bool Value) {
 }
 
 void TGraph::SeriesChanged() {
+    DropStaleArea();
     FNeedsRender = true;
     if (FGraphList) FGraphList->RebuildItems();
     NotifyChange();
@@ -86,6 +87,7 @@ void TGraph::SeriesChanged() {
 
 long double* TGraph::SetParameter(int Which, const std::string& Name, long double Value) {
     long double* cell = (Which == 0 ? FParser : FParserY)->SetVariable(Name, Value);
+    DropStaleArea();
     FNeedsRender = true;
     update();
     return cell;
@@ -97,6 +99,7 @@ void TGraph::RemoveParameter(const std::string& Name) {
 }
 
 void TGraph::Redraw() {
+    DropStaleArea(); // parameter values change in their cells, then ask for this
     FNeedsRender = true;
     Paint();
 }

@@ -494,3 +494,19 @@ void TCanvas::Draw(int x, int y, const QImage& picture, TCanvasColor transparent
     painter.drawImage(x, y, masked);
     painter.restore();
 }
+
+void TCanvas::FillPolygon(const QPolygonF& points, TCanvasColor color, int alpha) {
+    if (points.size() < 3 || FClip.Empty()) return;
+    FlushAll();
+    QPainter& painter = Painter();
+    painter.save();
+    painter.setClipRect(QtRect(FClip));
+    painter.setRenderHint(QPainter::Antialiasing, FSmooth && !FVector);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(Qt::NoPen);
+    QColor fill = QColor::fromRgb(CanvasRgb(color));
+    fill.setAlpha(std::clamp(alpha, 0, 255));
+    painter.setBrush(fill);
+    painter.drawPolygon(points, Qt::OddEvenFill);
+    painter.restore();
+}

@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,11 @@ public:
     // Copies `picture` with its top-left corner at (x, y), leaving out the pixels of colour
     // `transparent`.
     void Draw(int x, int y, const QImage& picture, TCanvasColor transparent);
+
+    // Blends `color` at opacity `alpha` (0 … 255) over the inside of the polygon (odd-even
+    // rule; vertices in logical pixels, a pixel's centre half a pixel from its corner), clipped;
+    // no outline. Antialiased with smooth lines in pixel mode; a shape in vector mode.
+    void FillPolygon(const QPolygonF& points, TCanvasColor color, int alpha);
 
 private:
     void DrawLinePixels(int x0, int y0, int x1, int y1);
