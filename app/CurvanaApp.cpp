@@ -6,9 +6,11 @@
 #include "app/GraphMenu.h"
 #include "app/ListFileCommands.h"
 #include "app/ParametrForm.h"
+#include "app/QuitQuestion.h"
 #include "app/SplashForm.h"
 #include "app/ToolWindowSwitch.h"
 #include "app/UndoRecorder.h"
+#include "app/WorkFile.h"
 #include "app/model/DeveloperSettings.h"
 #include "graph/Graph.h"
 #include "graph/model/FunctionListFile.h"
@@ -125,6 +127,8 @@ void TCurvanaApp::MakeToolWindows() {
     new TFormPlace(*Info, *Placement, QStringLiteral("FuncInfoForm"), poPosition, MinimumSize(476));
     QObject::connect(List.get(), &TGListForm::FunctionShown, Info.get(),
                      &TFuncInfoForm::ShowFunctionInfo);
+    QObject::connect(List.get(), &TGListForm::NothingShown, Info.get(),
+                     &TFuncInfoForm::ShowNoFunction);
 
     Tools = std::make_unique<TToolWindowSwitch>(
         std::array<QWidget*, 3>{List.get(), Params.get(), Info.get()},
@@ -156,17 +160,14 @@ void TCurvanaApp::WireCommands() {
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
     menu->SetAreaLinks(*List, main);
 
-    QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main, [this] {
-        Guarded(Errors, [&] {
-            LoadListsCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
-        });
-        Undo->ListLoaded();
-    });
-    QObject::connect(&main.ToolAction(TGraphForm::tbSaveFuncs), &QAction::triggered, &main, [this] {
-        Guarded(Errors, [&] {
-            SaveListCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
-        });
-    });
+    Work = std::make_unique<TWorkFile>(main, main.Graph(), main.Parameters(), *Undo, Dialogs,
+                                       Errors, Files.FindDataFile(QStringLiteral("default.ini")));
+    Quit = std::make_unique<TQuitQuestion>(main, *Work, Dialogs);
+    QObject::connect(Work.get(), &TWorkFile::Loaded, List.get(), &TGListForm::ShowNoFunction);
+    QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main,
+                     [this] { Work->Load(); });
+    QObject::connect(&main.ToolAction(TGraphForm::tbSaveFuncs), &QAction::triggered, &main,
+                     [this] { Work->SaveAs(); });
     QObject::connect(&main.ToolAction(TGraphForm::tbHelp), &QAction::triggered, &main,
                      [this] { OpenHelp(); });
 }

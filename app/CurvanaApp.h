@@ -17,10 +17,12 @@ class TGraphForm;
 class TGraphMenu;
 class THintRelay;
 class TParametrForm;
+class TQuitQuestion;
 class TPlacementFile;
 class TResourceMessages;
 class TToolWindowSwitch;
 class TUndoRecorder;
+class TWorkFile;
 
 class TCurvanaApp {
 public:
@@ -75,4 +77,6 @@ private:
     std::unique_ptr<TToolWindowSwitch> Tools;
     std::unique_ptr<TGlobalHotKeys> HotKeys;
     std::unique_ptr<TUndoRecorder> Undo;
+    std::unique_ptr<TWorkFile> Work;
+    std::unique_ptr<TQuitQuestion> Quit;
 };

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -79,4 +80,23 @@ bool TDialogs::Confirm(QWidget& Owner, const QString& Caption, const QString& Te
 
 void TDialogs::Inform(QWidget& Owner, const QString& Caption, const QString& Text) {
     QMessageBox::information(&Owner, Caption, Text);
+}
+
+TAnswer TDialogs::YesNoCancel(QWidget& Owner, const QString& Caption, const QString& Text) {
+    QMessageBox box(QMessageBox::Question, Caption, Text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &Owner);
+    // The texts do not depend on Qt's translations being installed.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return anYes;
+    case QMessageBox::No:
+        return anNo;
+    default:
+        return anCancel;
+    }
 }

@@ -10,6 +10,9 @@
 
 class QWidget;
 
+// The answers of a question with the buttons Да, Нет and Отмена.
+enum TAnswer { anYes, anNo, anCancel };
+
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
@@ -28,6 +31,9 @@ public:
     virtual bool Confirm(QWidget& Owner, const QString& Caption, const QString& Text) = 0;
     // An information box.
     virtual void Inform(QWidget& Owner, const QString& Caption, const QString& Text) = 0;
+    // A question with the buttons Да, Нет and Отмена, Да the default; Escape and the title
+    // bar's close give Отмена.
+    virtual TAnswer YesNoCancel(QWidget& Owner, const QString& Caption, const QString& Text) = 0;
 };
 
 // The program's dialogs: Qt's file, colour and message dialogs, the one-line input box.
@@ -41,4 +47,5 @@ public:
     std::optional<std::pair<QString, int>> SavePicture(QWidget& Owner) override;
     bool Confirm(QWidget& Owner, const QString& Caption, const QString& Text) override;
     void Inform(QWidget& Owner, const QString& Caption, const QString& Text) override;
+    TAnswer YesNoCancel(QWidget& Owner, const QString& Caption, const QString& Text) override;
 };

@@ -387,3 +387,18 @@ void TFuncInfoForm::btnMakeTangentClick() {
     AddFunction(Graph.Series(), tangent, color);
     Selection.SelectIndex(index);
 }
+
+void TFuncInfoForm::ShowNoFunction() {
+    Derivatives->Invalidate();
+    pnlParamFunc->setVisible(false);
+    pnlUsualFunc->setVisible(true);
+    for (QLineEdit* edit : {EditFunc, EditDer, EditCaption, EditX, EditY})
+        edit->clear();
+    EditDer->setPlaceholderText(QString());
+    EditDer->setToolTip(QString());
+    ShownDerivative.clear();
+    DerivativeCut = false;
+    TangentDerivative->SourceFormula.clear();
+    const QSignalBlocker blocker(seDerOrder);
+    seDerOrder->setValue(1);
+}

@@ -43,6 +43,9 @@ public slots:
     // Shows the selected object: its panel, texts and, for an ordinary function, the first
     // derivative (the order box returns to 1).
     void ShowFunctionInfo(bool Parametric);
+    // Shows no object: the function panel with every box empty; a derivative still being
+    // computed is not shown.
+    void ShowNoFunction();
 
 signals:
     // The derivative box received the result of the newest request.

@@ -145,6 +145,12 @@ void TGListForm::GListClick() {
     });
 }
 
+void TGListForm::ShowNoFunction() {
+    FGList->SetItemIndex(-1);
+    FFuncEdit->clear();
+    emit NothingShown();
+}
+
 void TGListForm::AddFuncClick(bool Parametric) {
     Guarded(Errors, [&] {
         TSeries& series = Graph.Series();
@@ -156,6 +162,9 @@ void TGListForm::AddFuncClick(bool Parametric) {
         }
         FGList->SetItemIndex(FGList->Items().Count() - 1);
         GListClick();
+        // The caret waits in the edit box for the new formula.
+        FFuncEdit->setFocus(Qt::OtherFocusReason);
+        FFuncEdit->selectAll();
     });
 }
 
@@ -183,9 +192,9 @@ void TGListForm::FuncEditKeyPress() {
 void TGListForm::FuncColorMouseDown() {
     Guarded(Errors, [&] {
         if (FGList->ItemIndex() < 0) return;
-        const std::optional<TColor> color = Dialogs.PickColor(*this, LastPickedColor);
+        const TColor current = Graph.Series().GetItem(FGList->ItemIndex()).Color();
+        const std::optional<TColor> color = Dialogs.PickColor(*this, current);
         if (!color) return;
-        LastPickedColor = *color;
         Graph.Series().GetItem(FGList->ItemIndex()).SetColor(*color);
         FFuncColorValue = *color;
         FFuncColor->update();

@@ -37,20 +37,25 @@ public:
     // Shows the selected object in the edit box and the swatch and emits FunctionShown; does
     // nothing without a selection.
     void GListClick();
-    // Adds an object (parametric or not) in the next colour of the sequence, selects it and
-    // shows it.
+    // Selects nothing and empties the edit box, as after a list was loaded; emits NothingShown.
+    void ShowNoFunction();
+    // Adds an object (parametric or not) in the next colour of the sequence, selects it, shows
+    // it and puts the caret into the edit box.
     void AddFuncClick(bool Parametric);
     // Deletes the selected object and selects the line at its place, or the one above.
     void DelFuncClick();
     // Enter in the edit box: the text becomes the selected object's formula, or its caption
     // when it is parametric. Without a selection the error "Неправильный индекс!" is shown.
     void FuncEditKeyPress();
-    // Colours the selected object with a colour picked in the colour dialog.
+    // Colours the selected object with a colour picked in the colour dialog, which opens at the
+    // object's colour.
     void FuncColorMouseDown();
 
 signals:
     // A line was shown (GListClick): whether its object is parametric.
     void FunctionShown(bool Parametric);
+    // No line is shown (ShowNoFunction).
+    void NothingShown();
 
 protected:
     // Paints the swatch and takes the presses on it.
@@ -62,8 +67,6 @@ private:
     IDialogs& Dialogs;
     TColorSequence Colors;
     TColor FFuncColorValue = clRed;
-    // The colour dialog starts from the last colour confirmed in it.
-    TColor LastPickedColor = clBlack;
 
     TGraphList* FGList;
     QLineEdit* FFuncEdit;

@@ -49,6 +49,8 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     setObjectName(QStringLiteral("GraphForm"));
     setWindowTitle(QString::fromUtf8(MainCaption));
     setWindowIcon(QIcon(QStringLiteral(":/icons/curvana.svg")));
+    // Tooltips show also while another program's window is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // The window's outer size is 722 x 507 with a title bar and frame of the usual size; Qt
     // sizes the client area.
     resize(714, 478);

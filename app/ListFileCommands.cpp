@@ -22,8 +22,9 @@ QStringList ListFileFilters() {
 }
 
 bool LoadListsCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDialogs& Dialogs,
-                      IErrorSink& Errors) {
+                      IErrorSink& Errors, QStringList* Chosen) {
     const QStringList files = Dialogs.OpenListFiles(Owner);
+    if (Chosen) *Chosen = files;
     if (files.isEmpty()) return false;
     // A file that is no list is refused before the series is emptied.
     for (const QString& file : files) {
@@ -54,13 +55,19 @@ bool LoadListsCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDi
 }
 
 bool SaveListCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDialogs& Dialogs,
-                     IErrorSink& Errors) {
+                     IErrorSink& Errors, QString* Chosen) {
     const auto file = Dialogs.SaveListFile(Owner);
     if (!file) return false;
+    if (Chosen) *Chosen = *file;
+    return SaveListToFile(*file, Graph, Params, Errors);
+}
+
+bool SaveListToFile(const QString& File, TGraph& Graph, TParameterList& Params,
+                    IErrorSink& Errors) {
     try {
-        SaveFunctionList(file->toStdString(), Graph.Series(), Params);
+        SaveFunctionList(File.toStdString(), Graph.Series(), Params);
     } catch (...) {
-        Errors.ShowError(MessageNamingFile(*file));
+        Errors.ShowError(MessageNamingFile(File));
         return false;
     }
     return true;

@@ -165,9 +165,23 @@ void TUndoRecorder::MaybeChanged() {
     CheckTimer->start();
 }
 
-void TUndoRecorder::ListLoaded() {
+void TUndoRecorder::ListLoaded(bool Whole) {
     PendingName = QString::fromUtf8(LoadListActionName);
-    MaybeChanged();
+    CheckTimer->stop();
+    Check();
+    if (Whole) ListSaved();
+}
+
+void TUndoRecorder::ListSaved() {
+    Flush();
+    FStack.setClean();
+    // The next change is a step of its own, never merged into the saved one.
+    ++Gesture;
+}
+
+bool TUndoRecorder::WorkSaved() {
+    Flush();
+    return FStack.isClean();
 }
 
 void TUndoRecorder::Flush() {

@@ -32,6 +32,9 @@ class TParameterList;
 // keep the selected one, or its neighbour when it went) and emit Restored, after which the
 // windows show the selection again.
 //
+// The stack's clean state means "the work equals the last list loaded or saved": the start
+// counts as loaded, ListLoaded and ListSaved mark the state they leave.
+//
 // The recorder must be destroyed before the graph, the parameter list and the function list
 // window it was given.
 class TUndoRecorder : public QObject {
@@ -51,6 +54,9 @@ public:
 
     // For reading; stepping goes through Undo and Redo, which record a pending change first.
     QUndoStack& Stack() { return FStack; }
+    // Whether the work equals the last list loaded or saved (the stack's clean state, whose
+    // changes the stack's cleanChanged announces); records a pending change first.
+    bool WorkSaved();
     // "Отменить: удаление функции x^2" and "Повторить: …" ("Отменить", "Повторить" with nothing
     // to undo or redo, and disabled then), with their shortcuts; they may be added to menus too.
     QAction* UndoAction() const { return FUndoAction; }
@@ -64,8 +70,11 @@ public:
 public slots:
     // Something may have changed the work: checked at the next turn of the event loop.
     void MaybeChanged();
-    // A list was loaded: the change found at the next check is named "загрузка списка".
-    void ListLoaded();
+    // A list was loaded: what changed since the last step is recorded now as one step named
+    // "загрузка списка"; Whole (the list was read completely) makes it the saved state.
+    void ListLoaded(bool Whole = true);
+    // The work was saved as a list: the state now is the saved one.
+    void ListSaved();
     // Record what is pending, then step back or forward.
     void Undo();
     void Redo();

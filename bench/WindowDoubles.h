@@ -16,6 +16,7 @@ public:
     std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
     bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
     void Inform(QWidget&, const QString&, const QString&) override {}
+    TAnswer YesNoCancel(QWidget&, const QString&, const QString&) override { return anCancel; }
 };
 
 // Counts the errors instead of showing them.

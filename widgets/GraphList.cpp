@@ -4,6 +4,7 @@
 #include "graph/model/Series.h"
 #include "widgets/ErrorBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 QString ItemDisplayText(const std::string& Text) {
@@ -179,4 +180,13 @@ void TGraphList::mousePressEvent(QMouseEvent* Event) {
         if (HitSquare(ItemRect(index)).Contains(pos.x(), pos.y())) ToggleCheck(index);
     });
     TCustomListBox2::mousePressEvent(Event);
+}
+
+void TGraphList::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Space && Event->modifiers() == Qt::NoModifier && FCheckBoxes &&
+        ItemIndex() >= 0) {
+        Guarded(Errors, [&] { ToggleCheck(ItemIndex()); });
+        return;
+    }
+    TCustomListBox2::keyPressEvent(Event);
 }

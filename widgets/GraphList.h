@@ -50,6 +50,8 @@ protected:
     // visibility) before the press selects the item. The second press of a double click
     // arrives as a double click and toggles nothing.
     void mousePressEvent(QMouseEvent* Event) override;
+    // Space toggles the selected item's check box.
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     void Fill();

@@ -55,6 +55,9 @@ public:
     std::optional<QString> ListFileToSave;
     std::optional<std::pair<QString, int>> Picture;
     QStringList Informed;
+    // The three-way questions: the answers to give (none left: Отмена) and the texts asked.
+    std::deque<TAnswer> Answers;
+    QStringList Questions;
 
     std::optional<QString> InputBox(const QString& Caption, const QString& Prompt,
                                     const QString& Default) override {
@@ -71,6 +74,13 @@ public:
     std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return Picture; }
     bool Confirm(QWidget&, const QString&, const QString&) override { return true; }
     void Inform(QWidget&, const QString&, const QString& Text) override { Informed << Text; }
+    TAnswer YesNoCancel(QWidget&, const QString&, const QString& Text) override {
+        Questions << Text;
+        if (Answers.empty()) return anCancel;
+        const TAnswer answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
 };
 
 // Runs the event loop until Done holds or Limit milliseconds have passed; returns Done().

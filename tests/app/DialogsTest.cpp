@@ -4,7 +4,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -83,6 +86,47 @@ TEST(Dialogs, ListDialogsStartWithAllFilesAndReturnTheNames) {
         d.reject();
     });
     EXPECT_TRUE(dialogs.OpenListFiles(owner).isEmpty());
+}
+
+TEST(Dialogs, ThreeWayQuestionHasDaNetOtmenaAndEscapeCancels) {
+    QWidget owner;
+    TDialogs dialogs;
+    struct Case {
+        const char* Button; // none: Escape
+        TAnswer Answer;
+    };
+    const Case cases[] = {{"Да", anYes}, {"Нет", anNo}, {"Отмена", anCancel}, {nullptr, anCancel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button ? c.Button : "Escape");
+        QStringList buttons;
+        QString text;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            text = box->text();
+            QPushButton* chosen = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text();
+                if (c.Button && b->text() == QString::fromUtf8(c.Button))
+                    chosen = qobject_cast<QPushButton*>(b);
+            }
+            if (c.Button && chosen)
+                chosen->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        timer->start();
+        EXPECT_EQ(dialogs.YesNoCancel(owner, QStringLiteral("Curvana"), QStringLiteral("Вопрос?")),
+                  c.Answer);
+        EXPECT_EQ(text, QStringLiteral("Вопрос?"));
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"),
+                                        QStringLiteral("Отмена")}));
+    }
 }
 
 } // namespace

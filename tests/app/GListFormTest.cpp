@@ -45,6 +45,7 @@ public:
     std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
     bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
     void Inform(QWidget&, const QString&, const QString&) override {}
+    TAnswer YesNoCancel(QWidget&, const QString&, const QString&) override { return anCancel; }
 
     std::deque<std::optional<TColor>> Colors;
     std::vector<TColor> Initials;
@@ -140,6 +141,30 @@ TEST_F(GListFormTest, AddedFunctionsTakeTheColourSequenceStartingBlack) {
     EXPECT_TRUE(Errors.Messages.empty());
 }
 
+TEST_F(GListFormTest, BothAddButtonsLeaveTheCaretInTheEditBox) {
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    struct Case {
+        QToolButton& Button;
+        const char* Typed;
+        std::string Stored; // the formula, or the caption of a parametric curve
+    };
+    const Case cases[] = {{Form->AddFunc(), "x^2", "x^2"}, {Form->AddParamFunc(), "c", "c"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Form->GList().setFocus(); // the focus elsewhere, as after a click into the list
+        Click(c.Button);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, &Form->FuncEdit());
+        QTest::keyClicks(focused, QString::fromLatin1(c.Typed));
+        QTest::keyClick(focused, Qt::Key_Return);
+        const TFunction& f = Series().GetItem(Series().Count() - 1);
+        EXPECT_EQ(f.Parametric() ? f.Caption() : f.Formula(), c.Stored);
+    }
+    EXPECT_TRUE(Errors.Messages.empty());
+}
+
 TEST_F(GListFormTest, AParametricFunctionIsShownAsDashesAndRenamedByEnter) {
     QSignalSpy shown(Form.get(), &TGListForm::FunctionShown);
     Click(Form->AddFunc());
@@ -225,10 +250,14 @@ TEST_F(GListFormTest, ColourDialogCancelledConfirmedAndWithoutSelection) {
     EXPECT_EQ(Form->GList().Items().Value(1) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(Series().GetItem(0).Color(), 0u);
 
-    PressSwatch(); // opens on the last confirmed colour
-    ASSERT_EQ(Dialogs.Initials.size(), 3u);
-    EXPECT_EQ(Dialogs.Initials[0], clBlack);
+    PressSwatch(); // opens on the object's colour
+    Form->SelectIndex(0);
+    PressSwatch(); // the other object's colour, not the last one confirmed
+    ASSERT_EQ(Dialogs.Initials.size(), 4u);
+    EXPECT_EQ(Dialogs.Initials[0], before);
     EXPECT_EQ(Dialogs.Initials[2], 0x00FF00u);
+    EXPECT_EQ(Dialogs.Initials[3], Series().GetItem(0).Color());
+    EXPECT_NE(Dialogs.Initials[3], 0x00FF00u);
     EXPECT_TRUE(Errors.Messages.empty());
 }
 

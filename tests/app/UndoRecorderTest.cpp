@@ -60,6 +60,7 @@ public:
     std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
     bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
     void Inform(QWidget&, const QString&, const QString&) override {}
+    TAnswer YesNoCancel(QWidget&, const QString&, const QString&) override { return anCancel; }
 
     std::deque<QString> Names;
     std::deque<TColor> Colors;

@@ -303,6 +303,27 @@ TEST_F(GraphListTest, DoubleClickOnTheCheckBoxTogglesOnce) {
     EXPECT_EQ(dbl.count(), 1);
 }
 
+TEST_F(GraphListTest, SpaceTogglesTheSelectedItemsCheckBoxOnly) {
+    Add("x", 0);
+    Add("x+1", 0);
+    QTest::keyClick(List.get(), Qt::Key_Space); // nothing selected: nothing toggles
+    EXPECT_TRUE(Graph.Series().GetItem(0).Visible());
+    EXPECT_TRUE(Graph.Series().GetItem(1).Visible());
+
+    List->SetItemIndex(1);
+    QTest::keyClick(List.get(), Qt::Key_Space);
+    EXPECT_TRUE(Graph.Series().GetItem(0).Visible());
+    EXPECT_FALSE(Graph.Series().GetItem(1).Visible());
+    EXPECT_FALSE(ItemVisible(List->Items().Value(1)));
+    EXPECT_EQ(List->ItemIndex(), 1);
+    QTest::keyClick(List.get(), Qt::Key_Space);
+    EXPECT_TRUE(Graph.Series().GetItem(1).Visible());
+
+    QTest::keyClick(List.get(), Qt::Key_Space, Qt::ControlModifier); // not the plain key
+    EXPECT_TRUE(Graph.Series().GetItem(1).Visible());
+    EXPECT_TRUE(Errors.Messages.empty());
+}
+
 TEST_F(GraphListTest, SelectionSurvivesARebuildOfTheSameCount) {
     for (int i = 0; i < 3; ++i)
         Add("x+" + std::to_string(i), 0);
