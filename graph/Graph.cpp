@@ -3,6 +3,7 @@
 
 #include "expr/TreeParser.h"
 #include "graph/GraphListBinding.h"
+#include "graph/WarningMarkHint.h"
 #include "graph/model/Series.h"
 #include "platform/qt/Resources.h"
 
@@ -14,6 +15,7 @@ TGraph::TGraph(QWidget* Parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // the keyboard pans and zooms too
     resize(60, 40);
+    new TWarningMarkHint(*this); // owned by the graph
 }
 
 TGraph::~TGraph() {
