@@ -76,22 +76,28 @@ std::string BuildMessage(TTreeParser& Parser, const std::string& Prepared) {
     return message.empty() ? std::string("Формула не строится") : message;
 }
 
+std::string WhyNotBuilt(TTreeParser& Parser, const std::string& Prepared, std::string_view Typed) {
+    const std::string message = BuildMessage(Parser, Prepared);
+    if (message.empty()) return {};
+    return Cut(PlainBreaks(ExplainedBuildError(Typed, message)), MaxMessage);
+}
+
 std::optional<TFormulaFault> SetObjectFormulas(const TFunction& F, int Index, TTreeParser& Parser,
                                                TTreeParser& ParserY) {
     const bool parametric = F.Parametric();
     if (F.Prepared().empty() || (parametric && F.PreparedY().empty())) return std::nullopt;
     // Painting goes on after any failure of one object's build.
-    const auto why = [](TTreeParser& P, const std::string& Text) {
+    const auto why = [](TTreeParser& P, const std::string& Text, const std::string& Typed) {
         try {
-            return BuildMessage(P, Text);
+            return WhyNotBuilt(P, Text, Typed);
         } catch (const std::exception& error) {
             return std::string(error.what());
         }
     };
-    std::string message = why(Parser, F.Prepared());
+    std::string message = why(Parser, F.Prepared(), F.Formula());
     bool second = false;
     if (message.empty() && parametric) {
-        message = why(ParserY, F.PreparedY());
+        message = why(ParserY, F.PreparedY(), F.FormulaY());
         second = true;
     }
     if (message.empty()) return std::nullopt;
@@ -104,7 +110,7 @@ std::optional<TFormulaFault> SetObjectFormulas(const TFunction& F, int Index, TT
         if (!F.Caption().empty()) fault.Heading = Quoted(F.Caption()) + ", ";
         fault.Heading += (second ? "y(t) = " : "x(t) = ") + Quoted(typed);
     }
-    fault.Message = Cut(PlainBreaks(ExplainedBuildError(typed, message)), MaxMessage);
+    fault.Message = std::move(message);
     return fault;
 }
 

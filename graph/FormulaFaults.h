@@ -22,6 +22,11 @@ struct TFormulaFault {
 // then holds Prepared (with no tree when it failed). Errors other than the engine's are raised.
 std::string BuildMessage(TTreeParser& Parser, const std::string& Prepared);
 
+// BuildMessage explained for the user: the engine's message, then the cure for the text the user
+// typed (Typed) when one is known, lines separated by "\n", cut when very long; "" when Prepared
+// builds or is empty.
+std::string WhyNotBuilt(TTreeParser& Parser, const std::string& Prepared, std::string_view Typed);
+
 // Hands object F's prepared formulas to the evaluators (y(t) to ParserY), as painting does
 // before it draws; the fault when one of them does not build, then the other is not handed
 // over. None when they build, or when a formula is empty (nothing to draw and nothing wrong).
