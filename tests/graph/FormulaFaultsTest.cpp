@@ -20,12 +20,7 @@
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_formula_faults";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: the tooltip's window outlives the tests.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return *static_cast<QApplication*>(QCoreApplication::instance());
 }
 
 // The engine's message for a prepared text, as a fresh parser raises it.
@@ -199,7 +194,6 @@ protected:
     }
     QPoint Mark() const { return QPoint(10, Graph.height() - 10); }
 
-    QApplication& Application = App(); // before the graph
     TGraph Graph;
     TStatusTips Tips;
 };
@@ -266,3 +260,10 @@ TEST_F(WarningMarkTest, PointingAtTheMarkShowsWhyInTheTooltipAndTheHintLine) {
 }
 
 } // namespace
+
+int main(int argc, char** argv) {
+    // Made and destroyed inside main: the tooltip's window goes with it.
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
