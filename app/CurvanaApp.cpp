@@ -76,6 +76,7 @@ TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
     InstallFonts();
     Placement = std::make_unique<TPlacementFile>(QCoreApplication::applicationFilePath(),
                                                  DefaultConfigHome());
+    Placement->OnQuitFailure = [this](const QString& Message) { Errors.ShowErrorNow(Message); };
 
     FMain = std::make_unique<TGraphForm>();
     Errors.SetOwner(FMain.get());
@@ -153,6 +154,7 @@ void TCurvanaApp::WireCommands() {
                      &TParametrForm::ShowSelectedParameter);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, menu, &TGraphMenu::RefreshFromGraph);
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
+    menu->SetAreaLinks(*List, main);
 
     QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main, [this] {
         Guarded(Errors, [&] {

@@ -1,9 +1,17 @@
 #include "app/GraphMenu.h"
 
+#include "analysis/Integrate.h"
 #include "app/Dialogs.h"
+#include "app/ToolLinks.h"
+#include "app/model/AreaBounds.h"
+#include "graph/AreaText.h"
 #include "graph/Graph.h"
+#include "graph/PictureFiles.h"
+#include "graph/model/Series.h"
+#include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/HintSink.h"
 #include "widgets/HintText.h"
 
 #include <QAction>
@@ -11,6 +19,16 @@
 
 const char* const TGraphMenu::FracPartCaption = "Длина дробной части";
 const char* const TGraphMenu::FracPartPrompt = "Введите длину дробной части(от 1 до 9)";
+const char* const TGraphMenu::AreaCaption = "Площадь";
+const char* const TGraphMenu::AreaPrompt = "Введите концы отрезка: a; b";
+
+namespace {
+
+const char* const AreaHint =
+    "|Закрасить площадь под выбранной обычной функцией между двумя точками и вычислить её";
+const char* const AreaClearHint = "|Убрать закраску площади";
+
+} // namespace
 
 static_assert(pkBmp == 0 && pkJpeg == 1 && pkGif == 2 && pkPng == 3 && pkSvg == 4 && pkPdf == 5,
               "PictureKindOfFilter gives the graph's picture kinds");
@@ -71,6 +89,23 @@ TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDial
         connect(item, &QAction::triggered, this,
                 guarded([this, item, set] { (this->Graph.*set)(item->isChecked()); }));
     }
+    item = AddItem("miArea", 0, "&Площадь…", true, false, QString::fromUtf8(AreaHint));
+    connect(item, &QAction::triggered, this, guarded([this] { miAreaClick(); }));
+    // The area goes with its function's change, behind the menu's back.
+    connect(this, &QMenu::aboutToShow, this, [this] { RefreshAreaItem(); });
+}
+
+void TGraphMenu::SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLine) {
+    this->Selection = &Selection;
+    this->StatusLine = &StatusLine;
+}
+
+void TGraphMenu::RefreshAreaItem() {
+    QAction* item = findChild<QAction*>(QStringLiteral("miArea"));
+    if (!item) return;
+    const bool shown = Graph.Area().has_value();
+    item->setChecked(shown);
+    ApplyHint(*item, QString::fromUtf8(shown ? AreaClearHint : AreaHint));
 }
 
 void TGraphMenu::AddUndoActions(QAction* Undo, QAction* Redo) {
@@ -102,6 +137,7 @@ void TGraphMenu::RefreshFromGraph() {
     mark("miSpecialPoints", Graph.ShowSpecialPoints());
     mark("miBreaks", Graph.ShowBreaks());
     mark("miAntialiasing", Graph.Antialiasing());
+    RefreshAreaItem();
 }
 
 QAction* TGraphMenu::AddItem(const char* Name, int Tag, const char* Caption, bool Checkable,
@@ -124,7 +160,9 @@ void TGraphMenu::miSaveGraphClick() {
     if (!choice) return;
     const QString& fileName = choice->first;
     try {
-        Graph.SavePicture(fileName, PictureKindOfFilter(choice->second));
+        // "Все файлы" (index 1) writes what the typed extension names.
+        Graph.SavePicture(fileName, choice->second == 1 ? PictureKindOfName(fileName, pkBmp)
+                                                        : PictureKindOfFilter(choice->second));
     } catch (const Exception& error) {
         if (error.Message.find(fileName.toStdString()) != std::string::npos) throw;
         throw Exception("Не удалось сохранить рисунок в файл «" + fileName.toStdString() +
@@ -173,4 +211,46 @@ void TGraphMenu::miFracPartClick() {
     if (const auto decimals = FracPartFromAnswer(answer))
         Graph.SetFracPartLen(static_cast<uint8_t>(*decimals));
     Graph.Redraw();
+}
+
+void TGraphMenu::miAreaClick() {
+    // The item's check mark follows the graph, not the click.
+    struct TRefresh {
+        TGraphMenu& Menu;
+        ~TRefresh() { Menu.RefreshAreaItem(); }
+    } refresh{*this};
+    const QString caption = QString::fromUtf8(AreaCaption);
+    if (Graph.Area()) {
+        Graph.SetArea(std::nullopt);
+        if (StatusLine) StatusLine->ShowLongHint(QString());
+        return;
+    }
+    const int index = Selection ? Selection->SelectedIndex() : -1;
+    if (index < 0 || index >= Graph.Series().Count()) {
+        Dialogs.Inform(Owner(), caption,
+                       QStringLiteral("Выберите в списке функций обычную функцию y = f(x): "
+                                      "площадь закрашивается под её графиком."));
+        return;
+    }
+    const TFunction& F = Graph.Series().GetItem(index);
+    if (F.Parametric()) {
+        Dialogs.Inform(Owner(), caption,
+                       QStringLiteral("Выбрана параметрическая кривая. Площадь считается только "
+                                      "для обычной функции y = f(x)."));
+        return;
+    }
+    if (F.Prepared().empty()) {
+        Dialogs.Inform(Owner(), caption, QStringLiteral("У выбранной функции нет формулы."));
+        return;
+    }
+    const TViewRect& view = Graph.View();
+    const auto answer = Dialogs.InputBox(
+        caption, QString::fromUtf8(AreaPrompt),
+        AreaBoundsText(view.XMin, view.XMax, Graph.UnitsPerPixelX(), DecimalSeparator()));
+    if (!answer) return;
+    const auto [a, b] = AreaBoundsFromAnswer(*answer);
+    Graph.SetArea(TAreaRequest{index, a, b});
+    if (StatusLine && Graph.AreaIntegral())
+        StatusLine->ShowLongHint(QString::fromStdString(
+            AreaStatusText(a, b, *Graph.AreaIntegral(), DecimalSeparator())));
 }

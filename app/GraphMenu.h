@@ -10,6 +10,8 @@ class QAction;
 class TGraph;
 class IDialogs;
 class IErrorSink;
+class IFunctionSelection;
+class IHintSink;
 
 // Items (object names): miSaveGraph, miCopyClipBrd, a separator, miWhiteBg, miAxis, miGrid,
 // miNumbVert, miNumbHoriz, miFracPart; each carries its tag in the property "Tag" and its hint
@@ -26,9 +28,14 @@ public:
     void AddUndoActions(QAction* Undo, QAction* Redo);
     // Takes the check marks and hints from the graph's settings again (after an undo).
     void RefreshFromGraph();
+    // The item miArea ("Площадь…") works on the function selected in Selection and writes the
+    // area's value to StatusLine; without these links it says that no function is selected.
+    void SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLine);
 
     static const char* const FracPartCaption;
     static const char* const FracPartPrompt;
+    static const char* const AreaCaption;
+    static const char* const AreaPrompt;
 
 private:
     QAction* AddItem(const char* Name, int Tag, const char* Caption, bool Checkable, bool Checked,
@@ -42,9 +49,16 @@ private:
     // Items with tags 4 to 7.
     void miAxisClick(QAction& Item);
     void miFracPartClick();
+    // Without a shaded area: asks for the ends and shades the area under the selected ordinary
+    // function; with one: clears it.
+    void miAreaClick();
+    // The check mark and hint of miArea from whether the graph shades an area.
+    void RefreshAreaItem();
 
     TGraph& Graph;
     IErrorSink& Errors;
     IDialogs& Dialogs;
     TPictureMenuState FState;
+    IFunctionSelection* Selection = nullptr;
+    IHintSink* StatusLine = nullptr;
 };

@@ -25,6 +25,15 @@ bool LoadListsCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDi
                       IErrorSink& Errors) {
     const QStringList files = Dialogs.OpenListFiles(Owner);
     if (files.isEmpty()) return false;
+    // A file that is no list is refused before the series is emptied.
+    for (const QString& file : files) {
+        try {
+            CheckFunctionListFile(file.toStdString());
+        } catch (...) {
+            Errors.ShowError(MessageNamingFile(file));
+            return false;
+        }
+    }
     QString failure;
     {
         TSeriesUpdate update(Graph.Series());

@@ -131,9 +131,10 @@ TParametrForm::TParametrForm(QWidget* Owner, TParameterList& Parameters, TGraph&
     Parameters.OnChange = [this] { ParametersChanged(); };
     ParametersChanged();
 
-    setMinimumWidth(MinClientWidth);
+    // Wide enough for both range boxes to show every number of their range whole.
+    setMinimumWidth(std::max(MinClientWidth, 56 + 2 * PrmFrom->minimumSizeHint().width()));
     setFixedHeight(ClientHeight);
-    resize(MinClientWidth, ClientHeight);
+    resize(minimumWidth(), ClientHeight);
     LayOut();
 }
 
@@ -148,7 +149,7 @@ void TParametrForm::resizeEvent(QResizeEvent* Event) {
 
 // The controls follow the width of the window; their rows stay where they are.
 void TParametrForm::LayOut() {
-    const int W = std::max(width(), MinClientWidth);
+    const int W = std::max(width(), minimumWidth());
     PrmList->setGeometry(4, 4, W - 72, 22);
     AddNewPrmBtn->setGeometry(W - 66, 4, 30, 22);
     DelPrmCurr->setGeometry(W - 34, 4, 30, 22);

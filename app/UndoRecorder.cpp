@@ -148,8 +148,9 @@ TUndoRecorder::TUndoRecorder(TGraph& Graph, TParameterList& Parameters,
 TUndoRecorder::~TUndoRecorder() = default;
 
 TUndoRecorder::TSnapshot TUndoRecorder::Capture() const {
-    return std::make_shared<const TWorkSnapshot>(
-        TWorkSnapshot::Capture(Graph.Series(), Parameters, PictureOf(Graph)));
+    TWorkSnapshot snapshot = TWorkSnapshot::Capture(Graph.Series(), Parameters, PictureOf(Graph));
+    snapshot.Area = Graph.Area();
+    return std::make_shared<const TWorkSnapshot>(std::move(snapshot));
 }
 
 void TUndoRecorder::Reset() {
@@ -217,6 +218,7 @@ void TUndoRecorder::Put(const TWorkSnapshot& Target, const TWorkChange& Change, 
             Graph.SetShowSpecialPoints(p.ShowSpecialPoints);
             Graph.SetShowBreaks(p.ShowBreaks);
             Graph.SetAntialiasing(p.Antialiasing);
+            Graph.SetArea(Target.Area);
             // Parameter values and the decimals notify nobody.
             Graph.Redraw();
             Selection.SelectIndex(

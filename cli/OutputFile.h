@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Writes data as the whole content of the file `path` (followed through symbolic links). A new
-// or regular file is replaced only by a completely written temporary file beside it; when no
-// file can be created in its folder, an existing writable file is written in place. A file
-// that exists and is not regular (a device, a FIFO) is written in place, never replaced.
+// Writes data as the whole content of the file `path` as ReplaceFileContent does: a replaced
+// file keeps its owner, group and mode; a file without any write bit is refused, also for root.
 // Returns "" on success, else the reason in Russian.
 std::string WriteWholeFile(const std::string& path, std::string_view data);
 

@@ -13,6 +13,7 @@
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/RuntimeFolder.h"
 #include "platform/qt/Canvas.h"
 
 #include <QApplication>
@@ -140,30 +141,6 @@ std::string ReadOptions(const Arguments& args, RenderOptions& options) {
     return std::string();
 }
 
-// Qt wants a private runtime folder; a session without one (a script, a service) gets a
-// temporary folder for the run, removed at the end.
-class TRuntimeFolder {
-public:
-    TRuntimeFolder() {
-        const char* given = std::getenv("XDG_RUNTIME_DIR");
-        if (given && *given) return;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/curvana-cli-XXXXXX";
-        if (::mkdtemp(name.data())) {
-            Folder = name;
-            ::setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
-        }
-    }
-    ~TRuntimeFolder() {
-        if (!Folder.empty()) ::rmdir(Folder.c_str());
-    }
-    TRuntimeFolder(const TRuntimeFolder&) = delete;
-    TRuntimeFolder& operator=(const TRuntimeFolder&) = delete;
-
-private:
-    std::string Folder;
-};
-
 // Rows the exported picture leaves out of the control when the coordinates strip is shown.
 int StripRowsCut() {
     TGraph probe;
@@ -221,7 +198,7 @@ int RunRender(const Arguments& args, int argc, char** argv, TOutput& out) {
 
     // A picture needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TRuntimeFolder runtimeFolder;
+    TRuntimeFolder runtimeFolder("curvana-cli");
     QApplication application(argc, argv);
 
     TGraph graph;

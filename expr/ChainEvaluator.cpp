@@ -9,6 +9,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,11 +81,48 @@ const long double* PrepareChain(TExprNode* first,
             pending.push_back(i);
         }
     }
+    std::vector<const long double*> results;
+    results.reserve(n);
+    for (const TExprNode* node : chain)
+        results.push_back(node->Result);
+    std::sort(results.begin(), results.end());
+    auto isIn = [](const std::vector<const long double*>& cells, const long double* cell) {
+        return std::binary_search(cells.begin(), cells.end(), cell);
+    };
+    // sin and cos of the same cell that no node writes: the first of the two computes both, the
+    // second takes the kept value. Pairs do not overlap (one value is kept at a time).
+    std::vector<int> pairBase(n, -1); // the opcode base of a paired node
+    {
+        std::unordered_map<const long double*, size_t> open[2]; // of sin, of cos: the latest
+        size_t pairedUntil = 0;                                 // the last pair's second node
+        bool anyPair = false;
+        for (size_t i = 0; i < n; ++i) {
+            TExprNode* node = chain[i];
+            node->Partner = nullptr;
+            if (functions[i] != fnSin && functions[i] != fnCos) continue;
+            if (node->Left == nullptr || isIn(results, node->Left)) continue;
+            const int own = functions[i] == fnCos;
+            auto partner = open[1 - own].find(node->Left);
+            if (partner != open[1 - own].end() && (!anyPair || partner->second > pairedUntil)) {
+                pairBase[partner->second] = own ? SinKeepingCosBase : CosKeepingSinBase;
+                chain[partner->second]->Partner = node->Result;
+                pairBase[i] = KeptPartnerBase;
+                pairedUntil = i;
+                anyPair = true;
+                open[1 - own].erase(partner);
+            } else {
+                open[own][node->Left] = i;
+            }
+        }
+    }
+    std::vector<bool> library(n);
+    for (size_t i = 0; i < n; ++i)
+        library[i] = CallsLibrary(*chain[i], functions[i], pairBase[i] == KeptPartnerBase);
     // Results used further on go to the held register when it is free for their whole span
     // and no library call lies in between; otherwise to their cells.
     std::vector<size_t> libraryCallsBefore(n + 1, 0); // among the nodes before each index
     for (size_t i = 0; i < n; ++i)
-        libraryCallsBefore[i + 1] = libraryCallsBefore[i] + CallsLibrary(*chain[i], functions[i]);
+        libraryCallsBefore[i + 1] = libraryCallsBefore[i] + library[i];
     size_t heldUntil = 0; // the held register is busy up to this node index
     for (size_t i = 0; i + 1 < n; ++i) {
         const size_t c = consumer[i];
@@ -109,16 +147,8 @@ const long double* PrepareChain(TExprNode* first,
     // variables. The variable read most often is loaded into a register by its first reader
     // and after each library call (which the x87 registers do not survive), and read from
     // there by the others; numbers that a float holds exactly are loaded from the node.
-    std::vector<const long double*> results;
-    results.reserve(n);
-    for (const TExprNode* node : chain)
-        results.push_back(node->Result);
-    std::sort(results.begin(), results.end());
     std::vector<const long double*> constants(constantCells.begin(), constantCells.end());
     std::sort(constants.begin(), constants.end());
-    auto isIn = [](const std::vector<const long double*>& cells, const long double* cell) {
-        return std::binary_search(cells.begin(), cells.end(), cell);
-    };
     std::vector<std::pair<const long double*, size_t>> reads; // variable cell, count
     for (size_t i = 0; i < n; ++i) {
         if (foreign[i] || chain[i]->Kind < nkNegate) continue;
@@ -142,11 +172,15 @@ const long double* PrepareChain(TExprNode* first,
         TExprNode* node = chain[i];
         if (foreign[i]) loaded = false;
         if (foreign[i] || node->Kind < nkNegate) continue;
+        // The kept partner of a sin or cos reads no operand.
+        if (pairBase[i] == KeptPartnerBase) continue;
+        // A library call loses the register: its step may load the variable, not read it.
+        const bool callsLibrary = library[i];
         // The sources each operand may take, best first, and the best pair the walk has.
         auto leftOptions = [&](uint8_t* options) {
             int count = 0;
             if (lefts[i] == LeftCell && registerCell != nullptr && node->Left == registerCell)
-                options[count++] = loaded ? LeftX : LeftXLoad;
+                options[count++] = loaded && !callsLibrary ? LeftX : LeftXLoad;
             if (lefts[i] == LeftCell && isIn(constants, node->Left) && FitsFloat(*node->Left))
                 options[count++] = LeftConstant;
             options[count++] = lefts[i];
@@ -161,7 +195,6 @@ const long double* PrepareChain(TExprNode* first,
             options[count++] = rights[i];
             return count;
         };
-        const bool library = CallsLibrary(*node, functions[i]);
         uint8_t leftChoice[3], rightChoice[3];
         const int leftCount = leftOptions(leftChoice);
         bool chosen = false;
@@ -170,7 +203,7 @@ const long double* PrepareChain(TExprNode* first,
             const int rightCount = rightOptions(rightChoice, leftLoads);
             for (int r = 0; r < rightCount && !chosen; ++r) {
                 if (leftChoice[l] == LeftConstant && rightChoice[r] == RightConstant) continue;
-                if (!Sources.Has(library, leftChoice[l], rightChoice[r])) continue;
+                if (!Sources.Has(callsLibrary, leftChoice[l], rightChoice[r])) continue;
                 lefts[i] = leftChoice[l];
                 rights[i] = rightChoice[r];
                 chosen = true;
@@ -182,22 +215,24 @@ const long double* PrepareChain(TExprNode* first,
         if (lefts[i] == LeftX || lefts[i] == LeftXLoad || rights[i] == RightX ||
             rights[i] == RightXLoad)
             loaded = true;
-        if (library) loaded = false;
+        if (callsLibrary) loaded = false;
     }
     for (size_t i = 0; i < n; ++i) {
         if (foreign[i]) {
             chain[i]->Hints = ForeignFunctionOpcode;
             continue;
         }
-        const int base =
-            functions[i] != fnNone ? int{nkFunction} + functions[i] : int{chain[i]->Kind};
+        const int base = pairBase[i] >= 0         ? pairBase[i]
+                         : functions[i] != fnNone ? int{nkFunction} + functions[i]
+                                                  : int{chain[i]->Kind};
         chain[i]->Hints = Opcode(base, lefts[i], rights[i], targets[i]);
     }
     if (n > 0) chain[n - 1][1].Hints = EndOpcode; // the builder's end mark after the last node
     // Whether every read of the register's variable goes through the register.
     for (size_t i = 0; i < n && registerCell != nullptr; ++i) {
         const TExprNode* node = chain[i];
-        if ((lefts[i] == LeftCell && node->Left == registerCell) ||
+        if ((lefts[i] == LeftCell && node->Left == registerCell &&
+             pairBase[i] != KeptPartnerBase) ||
             (rights[i] == RightCell && node->Right == registerCell) ||
             (node->Kind < nkNegate && node->Result == registerCell))
             registerCell = nullptr;

@@ -16,9 +16,9 @@
 // holds, for the walk, the node's kind or function, where its operands come from and where its
 // result goes, as one switch value.
 
-// Sets every node's Operation by kind (kinds 12 and 13 keep theirs), its Hints and Constant, and
-// marks the end: the chain must lie contiguously, followed by one more node (as the builder lays
-// it out). constantCells are the cells of the formula's numbers (TTreeExprBuilder::
+// Sets every node's Operation by kind (kinds 12 and 13 keep theirs), its Hints, Constant and
+// Partner, and marks the end: the chain must lie contiguously, followed by one more node (as the
+// builder lays it out). constantCells are the cells of the formula's numbers (TTreeExprBuilder::
 // ConstantCells): their values must not change while the chain is in use. Returns the cell of
 // the variable that every step reads through the register (see EvaluateChainSweep), or nil.
 const long double* PrepareChain(TExprNode* first,

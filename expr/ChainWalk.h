@@ -54,7 +54,13 @@ enum ResultTarget : uint8_t {
 // combination of operand sources and result target, then one for a function routine of some
 // other owner.
 constexpr int OpcodesPerBase = int{LeftSourceCount} * int{RightSourceCount} * 3;
-constexpr uint16_t ForeignFunctionOpcode = (int{nkFunction} + int{fnCount}) * OpcodesPerBase;
+// The bases past the known functions: sin or cos of a cell that no node writes (a variable or a
+// number) whose partner, cos or sin of the same cell, comes later in the chain: one library call
+// gives both values, and the partner's step takes the one kept.
+constexpr int SinKeepingCosBase = int{nkFunction} + int{fnCount};
+constexpr int CosKeepingSinBase = SinKeepingCosBase + 1;
+constexpr int KeptPartnerBase = SinKeepingCosBase + 2;
+constexpr uint16_t ForeignFunctionOpcode = (KeptPartnerBase + 1) * OpcodesPerBase;
 // The opcode of the end mark that the builder lays out after the last node.
 constexpr uint16_t EndOpcode = ForeignFunctionOpcode + 1;
 
@@ -69,7 +75,8 @@ constexpr uint16_t Opcode(int base, int left, int right, int target) {
 // values in memory instead of registers, which costs more than it saves.
 #define CURVANA_LIBRARY_UNARY_SOURCES(M, base, body)                                               \
     M(base, LeftCell, RightNone, body)                                                             \
-    M(base, LeftPrevious, RightNone, body)
+    M(base, LeftPrevious, RightNone, body)                                                         \
+    M(base, LeftXLoad, RightNone, body)
 #define CURVANA_LIBRARY_BINARY_SOURCES(M, base, body)                                              \
     M(base, LeftCell, RightCell, body)                                                             \
     M(base, LeftPrevious, RightCell, body)                                                         \
@@ -123,7 +130,8 @@ constexpr TSourceTable Sources;
 
 // True for a node whose step calls a library function: the x87 registers do not survive the
 // call, so no value is held across it.
-inline bool CallsLibrary(const TExprNode& node, TFunctionId function) {
+inline bool CallsLibrary(const TExprNode& node, TFunctionId function, bool keptPartner = false) {
+    if (keptPartner) return false;
     if (node.Kind == nkPower) return true;
     if (node.Kind != nkFunction && node.Kind != nkFunction2) return false;
     return function != fnSqr && function != fnSqrt && function != fnAbs && function != fnIntPower;
@@ -174,6 +182,10 @@ inline unsigned short X87Status(long double dependsOn) {
     CURVANA_LIBRARY_UNARY_SOURCES(CURVANA_TARGETS, base, body)
 #define CURVANA_LIBRARY_STEPS(base, body)                                                          \
     CURVANA_LIBRARY_BINARY_SOURCES(CURVANA_TARGETS, base, body)
+// The first of a paired sin and cos: it reads a cell that no node writes (see PrepareChain).
+#define CURVANA_PAIRED_STEPS(base, body)                                                           \
+    CURVANA_TARGETS(base, LeftCell, RightNone, body)                                               \
+    CURVANA_TARGETS(base, LeftXLoad, RightNone, body)
 // A known function: its value function on the operands; the library functions report their
 // faults in the SSE unit, so their results are tested one by one. No value is held across a
 // library call (see PrepareChain); clearing `held` and `x` after it tells the compiler so,
@@ -196,13 +208,16 @@ struct TSweep {
     bool InRegister;       // every step reads the variable through the register
     const long double* Xs; // the values
     long double* Ys;       // the results
-    size_t Count;
-    size_t Index; // the value being evaluated
+    size_t End;            // the walk returns before this value
+    size_t Index;          // the value being evaluated
+    // The x87 status word is tested after each value; otherwise only a domain error or a library
+    // function's fault stops the walk, and the caller tests the status word after it.
+    bool Checked;
 };
 
-// The walk, once (Sweep false, `sweep` nil) or for each value of a sweep: then it returns at
-// the first value whose quick walk meets a domain error or a fault, sweep->Index telling which,
-// and leaves the rest to the caller.
+// The walk, once (Sweep false, `sweep` nil) or for the values of a sweep up to sweep->End: then
+// it returns at the first value whose quick walk meets a domain error or a fault, sweep->Index
+// telling which, and leaves the rest to the caller.
 template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, TSweep* sweep) {
     namespace F = FunctionValue;
     errorNode = nullptr;
@@ -241,6 +256,11 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             CURVANA_STEPS1(nkSquare, value = left * left)
             CURVANA_STEPS1(nkCube, value = left * left * left)
             CURVANA_STEPS1(nkFourthPower, value = (left * left) * (left * left))
+            CURVANA_PAIRED_STEPS(SinKeepingCosBase, value = F::SinKeepingCos(left, *node->Partner);
+                                 held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_PAIRED_STEPS(CosKeepingSinBase, value = F::CosKeepingSin(left, *node->Partner);
+                                 held = 0; x = 0; if (!IsFinite(value)) [[unlikely]] goto fault)
+            CURVANA_TARGETS(KeptPartnerBase, LeftCell, RightNone, value = *node->Result)
             CURVANA_FUNCTION(fnSin, F::Sin(left, value))
             CURVANA_FUNCTION(fnCos, F::Cos(left, value))
             CURVANA_FUNCTION(fnTg, F::Tg(left, value))
@@ -261,11 +281,12 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             CURVANA_X87_FUNCTION2(fnIntPower, F::IntPower(left, right, value))
             CURVANA_FUNCTION2(fnLog, F::Log(left, right, value))
         case EndOpcode: // past the last node
-            if (X87Status(value) & X87Faults) [[unlikely]]
-                goto fault;
+            if (!Sweep || sweep->Checked)
+                if (X87Status(value) & X87Faults) [[unlikely]]
+                    goto fault;
             if constexpr (Sweep) {
                 sweep->Ys[sweep->Index] = value;
-                if (++sweep->Index == sweep->Count) return value;
+                if (++sweep->Index == sweep->End) return value;
                 if (sweep->InRegister)
                     sweepX = sweep->Xs + sweep->Index;
                 else
@@ -275,7 +296,7 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             } else {
                 return value;
             }
-        default: // a function routine of another owner, through the cells
+        case ForeignFunctionOpcode: // a function routine of another owner, through the cells
             node->Error = 0;
             node->Operation(node);
             if (node->Error) goto domainError;
@@ -285,6 +306,8 @@ template <bool Sweep> long double Walk(TExprNode* first, TExprNode*& errorNode, 
             if (!IsFinite(value)) [[unlikely]]
                 goto fault;
             break;
+        default: // PrepareChain gives every node one of the steps above
+            __builtin_unreachable();
         }
         ++node;
         continue;
@@ -309,6 +332,7 @@ fault:
 #undef CURVANA_FUNCTION2
 #undef CURVANA_FUNCTION
 #undef CURVANA_LIBRARY_STEPS
+#undef CURVANA_PAIRED_STEPS
 #undef CURVANA_LIBRARY_STEPS1
 #undef CURVANA_STEPS
 #undef CURVANA_STEPS1

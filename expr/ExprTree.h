@@ -76,6 +76,9 @@ struct TExprNode {
     // A constant operand's value where a float holds it exactly, for the walk's short load
     // (filled with Hints; the cell keeps the value too).
     float Constant = 0;
+    // For the walk: the cell where a sin or cos step leaves the value of its partner, cos or sin
+    // of the same cell later in the chain (filled with Hints; nil when there is none).
+    long double* Partner = nullptr;
 };
 
 // Formulas longer than this many bytes are refused with TooLongFormulaMessage (the text of a

@@ -94,15 +94,29 @@ constexpr long double HalfPi = 1.57079632679489661926L;
 // alone) and otherwise sets `result`.
 namespace FunctionValue {
 
-constexpr long double TwoPow63 = 9223372036854775808.0L;
-
+// The library's sin, cos and tan reduce any finite argument exactly (not only below 2^63, as
+// the x87 unit's own instructions do).
 inline bool Sin(long double x, long double& result) {
-    result = std::fabs(x) >= TwoPow63 ? 0 : std::sin(x);
+    result = std::sin(x);
     return true;
 }
 inline bool Cos(long double x, long double& result) {
-    result = std::fabs(x) >= TwoPow63 ? 0 : std::cos(x);
+    result = std::cos(x);
     return true;
+}
+// sin x and cos x at once, each equal to the bit to what Sin and Cos give (the library computes
+// them with the same reduction and kernels): returns one and writes the other to `other`.
+inline long double SinKeepingCos(long double x, long double& other) {
+    long double sin, cos;
+    ::sincosl(x, &sin, &cos);
+    other = cos;
+    return sin;
+}
+inline long double CosKeepingSin(long double x, long double& other) {
+    long double sin, cos;
+    ::sincosl(x, &sin, &cos);
+    other = sin;
+    return cos;
 }
 inline bool Tg(long double x, long double& result) {
     result = std::tan(x);

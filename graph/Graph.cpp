@@ -80,6 +80,7 @@ void TGraph::SetNumbVert(bool Value) {
 }
 
 void TGraph::SeriesChanged() {
+    DropStaleArea();
     FNeedsRender = true;
     if (FGraphList) FGraphList->RebuildItems();
     NotifyChange();
@@ -88,6 +89,7 @@ void TGraph::SeriesChanged() {
 
 long double* TGraph::SetParameter(int Which, const std::string& Name, long double Value) {
     long double* cell = (Which == 0 ? FParser : FParserY)->SetVariable(Name, Value);
+    DropStaleArea();
     FNeedsRender = true;
     update();
     return cell;
@@ -99,6 +101,7 @@ void TGraph::RemoveParameter(const std::string& Name) {
 }
 
 void TGraph::Redraw() {
+    DropStaleArea(); // parameter values change in their cells, then ask for this
     FNeedsRender = true;
     Paint();
 }

@@ -7,6 +7,7 @@
 #include "graph/GraphTypes.h"
 #include "graph/ViewRect.h"
 #include "graph/ZoomThread.h"
+#include "graph/model/AreaRequest.h"
 #include "graph/model/ParameterHost.h"
 #include "platform/qt/PixelRect.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 class TCanvas;
+struct TGraphArea;
+struct TIntegral;
 struct TCoordsStrip;
 struct TGraphMarks;
 struct TMark;
@@ -192,6 +195,21 @@ public:
     // and the layout the control shows are kept. Empty for other kinds.
     QByteArray VectorPicture(int Kind, QSize Size = QSize());
 
+    // ---- The shaded area under a curve (GraphArea.cpp).
+
+    // Shades the area between the curve of the ordinary function Request.Function and the x
+    // axis from A to B (AreaPainter.h), and integrates it once, here: the strip shows the
+    // value over the shading. None clears it. Raises Exception, with nothing changed, for
+    // a function that is not there, parametric or without formula, for ends that are no finite
+    // numbers, and with the engine's message for a formula that does not build. Notifying.
+    // The area goes when its function is deleted or its formula, or the value of a parameter
+    // the formula names, changes.
+    void SetArea(const std::optional<TAreaRequest>& Request);
+    // The area shaded, none when none is (or it went with its function's change).
+    std::optional<TAreaRequest> Area() const;
+    // The shaded area's integral from A to B; null when none is shaded.
+    const TIntegral* AreaIntegral() const;
+
     // ---- Mouse interaction (GraphMouse.cpp, GraphCoords.cpp).
 
     // Whether a zoom animation runs; mouse presses are ignored meanwhile.
@@ -253,6 +271,13 @@ private:
     void MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds);
     // The strip's text of the mark at a pixel, when one is drawn there.
     std::optional<std::string> MarkTextAt(QPoint Pixel) const;
+    // The shaded area (GraphArea.cpp): whether it no longer fits its function, forgetting it
+    // then (without notifying: the render and the series' notification call it), its shading,
+    // and the strip's text over its shading at a pixel.
+    bool AreaStale() const;
+    void DropStaleArea();
+    void DrawShownArea(TCanvas& Canvas, const TRect& Plot);
+    std::optional<std::string> AreaTextAt(QPoint Pixel);
     // The capture of the function hint: moves update it, any button ends it.
     void HintCaptureMove(QPoint Position);
     void EndHint();
@@ -302,6 +327,7 @@ private:
         void operator()(TGraphMarks* Marks) const;
     };
     std::unique_ptr<TGraphMarks, TGraphMarksDeleter> FMarks; // made with the first marks
+    std::shared_ptr<const TGraphArea> FArea;                 // the shaded area, if any
     // Declared last, so it is destroyed first: the running animation stops before anything it
     // could reach goes away.
     std::unique_ptr<TZoomThread> ZoomThread;

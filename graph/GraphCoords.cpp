@@ -63,6 +63,11 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
         Strip.HasFunction = true;
         Strip.Name = QString::fromStdString(StripName(F.Formula()));
         Strip.Color = F.Color();
+    } else if (const auto area = AreaTextAt(Strip.Pixel)) {
+        // Over the shading, the area's value stands in the name's place.
+        Strip.HasFunction = true;
+        Strip.Name = QString::fromStdString(*area);
+        Strip.Color = FSeries->GetItem(Area()->Function).Color();
     }
     return true;
 }

@@ -172,6 +172,8 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     Canvas.SetSmoothLines(FAntialiasing);
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
+    // The shaded area lies over the grid and under every curve.
+    if (extents) DrawShownArea(Canvas, plot);
     for (int i = 0; i < FSeries->Count(); ++i) {
         const TFunction& F = FSeries->GetItem(i);
         if (!F.Visible() || F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty()))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,61 @@ QString NumberText(long double v, const TGraphLook& Look, char Separator) {
     return QString::fromStdString(AxisNumberText(v, Look.FracPartLen, Separator));
 }
 
+// The numbers along one edge of the plot area, each set whole inside its clip: a number whose
+// ink the clip would cut is moved inside along the edge, and left out when it does not fit
+// across the edge or when, moved, its ink would touch a neighbour's.
+class TEdgeNumbers {
+public:
+    // Along: true for numbers side by side (below the plot area), false for numbers one above
+    // the other (left of it).
+    TEdgeNumbers(TCanvas& Canvas, const TRect& Clip, bool Along)
+        : Canvas(Canvas), Clip(Clip), Along(Along) {}
+
+    // A number whose cell would start at X, Y.
+    void Add(int X, int Y, const QString& Text) {
+        const TRect ink = Canvas.TextInk(X, Y, Text);
+        const bool across = Along ? ink.Top >= Clip.Top && ink.Bottom <= Clip.Bottom
+                                  : ink.Left >= Clip.Left && ink.Right <= Clip.Right;
+        const int low = Along ? Clip.Left : Clip.Top, high = Along ? Clip.Right : Clip.Bottom;
+        const int start = Along ? ink.Left : ink.Top;
+        const int size = Along ? ink.Width() : ink.Height();
+        if (!across || high - low < size) return;
+        const int shift = std::clamp(start, low, high - size) - start;
+        Numbers.push_back(
+            {Along ? X + shift : X, Along ? Y : Y + shift, start + shift, size, shift != 0, Text});
+    }
+
+    // Draws the numbers added, in the order added.
+    void Draw() {
+        for (size_t i = 0; i < Numbers.size(); ++i) {
+            const TNumber& n = Numbers[i];
+            if (n.Moved && ((i > 0 && Touch(Numbers[i - 1], n)) ||
+                            (i + 1 < Numbers.size() && Touch(n, Numbers[i + 1]))))
+                continue;
+            Canvas.TextRect(Clip, n.X, n.Y, n.Text);
+        }
+    }
+
+private:
+    struct TNumber {
+        int X, Y;  // the cell's corner, moved
+        int Start; // the ink's start along the edge, moved
+        int Size;  // the ink's extent along the edge
+        bool Moved;
+        QString Text;
+    };
+
+    // True when the inks of two numbers overlap along the edge.
+    static bool Touch(const TNumber& a, const TNumber& b) {
+        return a.Start < b.Start + b.Size && b.Start < a.Start + a.Size;
+    }
+
+    TCanvas& Canvas;
+    TRect Clip;
+    bool Along;
+    std::vector<TNumber> Numbers;
+};
+
 void Line(TCanvas& Canvas, int x0, int y0, int x1, int y1) {
     Canvas.MoveTo(x0, y0);
     Canvas.LineTo(x1, y1);
@@ -51,7 +107,9 @@ long double DrawHorizontalLines(TCanvas& Canvas, const TGraphLook& Look, const T
     const long double ky = (B - T) / (View.YMax - View.YMin);
     const long double step = GridStepY(Canvas, Plot, View);
     const int hh = h / 2;
-    const TRect numbersClip = MakeRect(Work.Left, Work.Top, L, B);
+    // The corner below the numbers' column and left of those below the plot area is free: a
+    // number on the bottom line may reach into it.
+    TEdgeNumbers numbers(Canvas, MakeRect(Work.Left, Work.Top, L, Work.Bottom), false);
     for (TGridWalk v(std::trunc(View.YMin / step) * step, step, View.YMax, B - T); v.Going();
          v.Next()) {
         const int64_t o = TruncLimited(ky * (v.Value - View.YMin), Int64Top);
@@ -67,9 +125,10 @@ long double DrawHorizontalLines(TCanvas& Canvas, const TGraphLook& Look, const T
         }
         if (Look.NumbVert) {
             const QString text = NumberText(v.Value, Look, Separator);
-            Canvas.TextRect(numbersClip, L - Canvas.TextWidth(text) - 3, y - hh, text);
+            numbers.Add(L - Canvas.TextWidth(text) - 3, y - hh, text);
         }
     }
+    numbers.Draw();
     return step;
 }
 
@@ -88,7 +147,7 @@ void DrawVerticalLines(TCanvas& Canvas, const TGraphLook& Look, const TRect& Plo
     // Minor lines closer than a quarter pixel would only fill the area; the loops stay bounded.
     const bool drawMinor = minorLines && mpx >= 0.25L;
     int previous = L;
-    const TRect numbersClip = MakeRect(L, B + 1, Work.Right, Work.Bottom);
+    TEdgeNumbers numbers(Canvas, MakeRect(L, B + 1, Work.Right, Work.Bottom), true);
     for (TGridWalk v(start, step, View.XMax, R - L); v.Going(); v.Next()) {
         const int64_t o = TruncLimited(kpx * (v.Value - View.XMin), Int64Top);
         if (o < 0) continue;
@@ -112,9 +171,10 @@ void DrawVerticalLines(TCanvas& Canvas, const TGraphLook& Look, const TRect& Plo
         }
         if (Look.NumbHoriz) {
             const QString text = NumberText(v.Value, Look, Separator);
-            Canvas.TextRect(numbersClip, x - Canvas.TextWidth(text) / 2, B + 4, text);
+            numbers.Add(x - Canvas.TextWidth(text) / 2, B + 4, text);
         }
     }
+    numbers.Draw();
     if (drawMinor)
         for (long double m = previous + mpx; m < R; m += mpx)
             Line(Canvas, static_cast<int>(m), T, static_cast<int>(m), B + 1);

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
@@ -227,4 +228,12 @@ QByteArray EncodeRaster(const QImage& Picture, int Kind) {
     default:
         return EncodePng(Picture);
     }
+}
+
+int PictureKindOfName(const QString& FileName, int Otherwise) {
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    const char* const names[] = {"bmp", "jpg", "gif", "png", "svg", "pdf"};
+    for (int kind = 0; kind < 6; ++kind)
+        if (suffix == QLatin1String(names[kind])) return kind;
+    return suffix == QLatin1String("jpeg") ? 1 : Otherwise;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSize>
+#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ QByteArray EncodeSvg(QSize Size, const TVectorDraw& Draw);
 
 // A one-page PDF of Size pixels at 96 per inch, no margins, drawn by Draw.
 QByteArray EncodePdf(QSize Size, const TVectorDraw& Draw);
+
+// The picture kind a file name's extension asks for (bmp; jpg or jpeg; gif; png; svg; pdf; in
+// any case): 0 BMP, 1 JPEG, 2 GIF, 3 PNG, 4 SVG, 5 PDF; Otherwise for a name without an
+// extension or with another one.
+int PictureKindOfName(const QString& FileName, int Otherwise);
 
 // The comment lines the program writes into its GIF files.
 const std::vector<std::string>& GifCredits();

@@ -14,6 +14,10 @@ void TErrorBox::ShowError(const QString& Message) {
     });
 }
 
+void TErrorBox::ShowErrorNow(const QString& Message) {
+    QMessageBox::critical(FOwner, QStringLiteral("Ошибка"), Message);
+}
+
 QString CurrentExceptionMessage() {
     try {
         throw;

@@ -26,6 +26,8 @@ public:
     // The window the boxes stand over (none: centred on the screen).
     void SetOwner(QWidget* Owner) { FOwner = Owner; }
     void ShowError(const QString& Message) override;
+    // Shows the box at once, for when no event loop will run again (the program's quit).
+    void ShowErrorNow(const QString& Message);
 
 private:
     QWidget* FOwner = nullptr;

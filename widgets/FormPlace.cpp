@@ -89,8 +89,11 @@ QRect FitOntoScreens(const QRect& Stored, const QRect& Design, const QList<QRect
 TFormPlace::TFormPlace(QWidget& Form, TPlacementFile& File, QString Section, TPlaceOptions Options,
                        TMinMaxInfo Limits)
     : QObject(&Form), FForm(Form), FFile(File), FSection(std::move(Section)), FOptions(Options) {
-    if (Limits.MinTrackWidth != 0) Form.setMinimumWidth(Limits.MinTrackWidth);
-    if (Limits.MinTrackHeight != 0) Form.setMinimumHeight(Limits.MinTrackHeight);
+    // A form that needs more than the lower limits for its controls keeps its own minimum.
+    if (Limits.MinTrackWidth != 0)
+        Form.setMinimumWidth(std::max(Form.minimumWidth(), Limits.MinTrackWidth));
+    if (Limits.MinTrackHeight != 0)
+        Form.setMinimumHeight(std::max(Form.minimumHeight(), Limits.MinTrackHeight));
     if (Limits.MaxTrackWidth != 0) Form.setMaximumWidth(Limits.MaxTrackWidth);
     if (Limits.MaxTrackHeight != 0) Form.setMaximumHeight(Limits.MaxTrackHeight);
     Form.installEventFilter(this);
@@ -154,7 +157,7 @@ bool TFormPlace::Save() {
 
 void TFormPlace::SaveAtQuit() {
     try {
-        if (!FSaved) Save();
+        if (!FSaved && FShown && FOptions && !Save()) FFile.QuitSaveFailed();
     } catch (...) {
         // The file keeps what it held.
     }

@@ -50,15 +50,16 @@ class TFormPlace : public QObject {
 
 public:
     // Watches Form and is its child: made with new, it goes with the form; a member or local
-    // must go before the form. The limits take effect at once; the place is restored when the
-    // form is first shown. File must outlive the TFormPlace.
+    // must go before the form. The limits take effect at once (a minimum the form already has
+    // that is larger stays); the place is restored when the form is first shown. File must
+    // outlive the TFormPlace.
     TFormPlace(QWidget& Form, TPlacementFile& File, QString Section, TPlaceOptions Options,
                TMinMaxInfo Limits = {});
 
     // Stores the form's normal rectangle and state and writes the file. A form that has not
-    // been shown yet keeps what the file holds. Returns whether the file was written; a
-    // failure is reported to nobody. The application's quit saves too, unless this has
-    // already succeeded.
+    // been shown yet keeps what the file holds. Returns whether the file was written (the
+    // file's LastError tells why not). The application's quit saves too, unless this has
+    // already succeeded; a failure there goes to the file's OnQuitFailure.
     bool Save();
 
 protected:

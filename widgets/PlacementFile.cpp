@@ -1,9 +1,11 @@
 #include "widgets/PlacementFile.h"
 
+#include "platform/core/Exception.h"
+#include "platform/qt/SafeSave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -57,14 +59,25 @@ void TPlacementFile::SetValue(const QString& Section, const QString& Key, const 
 }
 
 bool TPlacementFile::Save() {
-    if (!QDir().mkpath(QFileInfo(FFileName).absolutePath())) return false;
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const std::string& text = FDocument.Text();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        file.cancelWriting();
+    const QString folder = QFileInfo(FFileName).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        FLastError =
+            QStringLiteral("Не удалось создать папку «%1» для файла «%2».").arg(folder, FFileName);
         return false;
     }
-    return file.commit();
+    const std::string& text = FDocument.Text();
+    try {
+        SaveFileBytes(FFileName, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (const Exception& error) {
+        FLastError = QString::fromStdString(error.Message);
+        return false;
+    }
+    FLastError.clear();
+    return true;
+}
+
+void TPlacementFile::QuitSaveFailed() {
+    if (FQuitFailureReported || !OnQuitFailure) return;
+    FQuitFailureReported = true;
+    OnQuitFailure(QStringLiteral("Расположение окон не сохранено. %1").arg(FLastError));
 }

@@ -5,6 +5,7 @@
 #include "platform/core/IniDocument.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // $XDG_CONFIG_HOME when it is set to an absolute path, else ~/.config.
@@ -28,13 +29,22 @@ public:
     // Changes the text kept in memory; Save writes it.
     void SetValue(const QString& Section, const QString& Key, const QString& Value);
 
-    // Writes the whole text through a temporary file renamed over the old one, making the
-    // folder when it is missing, so that a reader never sees half a file and of two programs
-    // saving, the last one wins whole. Returns whether the file was written; a failure is
-    // reported to nobody.
+    // Writes the whole text through a temporary file renamed over the old one (SaveFileBytes),
+    // making the folder when it is missing, so that a reader never sees half a file and of two
+    // programs saving, the last one wins whole. Returns whether the file was written; on
+    // failure LastError tells why, naming the file.
     bool Save();
+    const QString& LastError() const { return FLastError; }
+
+    // Called with a message naming the file and the reason when a save at the program's quit
+    // fails; once per file, however many windows fail to save into it. Unset: nobody is told.
+    std::function<void(const QString& Message)> OnQuitFailure;
+    // A save at the quit failed (TFormPlace calls it): tells OnQuitFailure about LastError.
+    void QuitSaveFailed();
 
 private:
     QString FFileName;
     TIniDocument FDocument;
+    QString FLastError;
+    bool FQuitFailureReported = false;
 };

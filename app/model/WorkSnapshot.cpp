@@ -210,7 +210,9 @@ TWorkChange FindChange(const TWorkSnapshot& Before, const TWorkSnapshot& After) 
     const TWorkChange functions = FunctionChange(Before.Functions, After.Functions);
     const TWorkChange parameters = ParameterChange(Before.Parameters, After.Parameters);
     if (functions.Kind == wcNone && parameters.Kind == wcNone)
-        return Before.Picture == After.Picture ? TWorkChange{} : ChangeOfKind(wcSettings);
+        return Before.Picture != After.Picture ? ChangeOfKind(wcSettings)
+               : Before.Area != After.Area     ? ChangeOfKind(wcArea)
+                                               : TWorkChange{};
     if (functions.Kind == wcNone) return parameters;
     if (parameters.Kind == wcNone || functions.Kind != wcLoadList) return functions;
     return ChangeOfKind(wcLoadList);
@@ -243,6 +245,8 @@ std::string ChangeName(const TWorkChange& Change) {
         return LoadListActionName;
     case wcSettings:
         return "настройки графика";
+    case wcArea:
+        return "площадь под кривой";
     }
     return Change.Subject.empty() ? std::string(action) : action + (" " + Change.Subject);
 }

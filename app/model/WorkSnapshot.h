@@ -3,9 +3,11 @@
 #pragma once
 
 #include "graph/GraphTypes.h"
+#include "graph/model/AreaRequest.h"
 #include "graph/model/Color.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,8 @@ struct TWorkSnapshot {
     std::vector<TFunctionState> Functions;   // in series order
     std::vector<TParameterState> Parameters; // in list order
     TPictureSettings Picture;
+    // The area shaded under a curve (the graph's; put back by the caller like the picture).
+    std::optional<TAreaRequest> Area;
 
     static TWorkSnapshot Capture(const TSeries& Series, const TParameterList& Parameters,
                                  const TPictureSettings& Picture);
@@ -83,6 +87,7 @@ enum TWorkChangeKind {
     wcEditParameter,
     wcLoadList, // many objects at once
     wcSettings,
+    wcArea, // the shaded area under a curve set or cleared
 };
 
 // What one step changed, as far as one object can be named.
@@ -104,7 +109,7 @@ struct TWorkChange {
 TWorkChange FindChange(const TWorkSnapshot& Before, const TWorkSnapshot& After);
 
 // The action's name for the undo menu: "удаление функции x^2", "изменение параметра c",
-// "загрузка списка", "настройки графика"; empty for no change.
+// "загрузка списка", "настройки графика", "площадь под кривой"; empty for no change.
 std::string ChangeName(const TWorkChange& Change);
 std::string DescribeChange(const TWorkSnapshot& Before, const TWorkSnapshot& After);
 

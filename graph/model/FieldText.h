@@ -23,5 +23,18 @@ bool ParseColorField(std::string_view Text, TColor& Value);
 // "$" and the colour in upper-case hexadecimal with at least six digits: 255 gives $0000FF.
 std::string ColorField(TColor Value);
 
+// An entry of a list file that was not read whole: its text as it stood, and the entry the
+// program gave for what it read. Saving writes the old text again while the object still gives
+// that entry, so the fields it could not read are not lost.
+struct TKeptEntry {
+    std::string Text; // empty: nothing kept
+    std::string ReadAs;
+
+    // The text to write for an object whose entry is now Current.
+    const std::string& TextFor(const std::string& Current) const {
+        return !Text.empty() && Current == ReadAs ? Text : Current;
+    }
+};
+
 // A flag: the low byte of a decimal integer, non-zero for true.
 bool ParseFlagField(std::string_view Text, bool& Value);

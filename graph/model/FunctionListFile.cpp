@@ -10,7 +10,6 @@
 #include "platform/core/IniDocument.h"
 #include "platform/core/NumberText.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,9 +55,9 @@ bool ReadParametricField(int Field, const std::string& Text, TFunction& Object) 
     case 6:
         return ReadOrdinaryField(Field - 2, Text, Object);
     case 7:
-        return ParseReal(Text, Object.ParamFunc.MinT, DecimalSeparator());
+        return ParseRealEitherSeparator(Text, Object.ParamFunc.MinT);
     case 8:
-        return ParseReal(Text, Object.ParamFunc.MaxT, DecimalSeparator());
+        return ParseRealEitherSeparator(Text, Object.ParamFunc.MaxT);
     case 9:
         return ParseIntField(Text, Object.ParamFunc.PointCount);
     }
@@ -103,6 +102,17 @@ static std::string StoppedAtField(int Field) {
     return "поле " + std::to_string(Field) + " не прочитано, запись прочитана до него";
 }
 
+// The entry of the parameter named in Value, read whole or not; nullptr when it was skipped.
+static TParametr* ParameterOfEntry(const TParameterList& Parameters, const std::string& Value) {
+    int pos = 1;
+    TParametr* param = nullptr;
+    Parameters.IsNewParamName(TrimField(ExtractToken(Value, pos, "|")), &param);
+    return param;
+}
+
+// At most this many problems are named in the error of a load; the rest are counted.
+constexpr size_t ProblemsNamed = 10;
+
 void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
                           TParameterList& Parameters, TListLoadNotes* Notes) {
     TListLoadNotes unused;
@@ -112,20 +122,18 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
     notes.HasFunctions = ini.HasSection(FunctionsSection);
     notes.HasParameters = ini.HasSection(ParametersSection);
 
-    std::optional<std::string> firstError;
-    const auto note = [&](const std::string& Key, const Exception& Error) {
-        notes.Problems.emplace_back(Key, Error.Message);
-        if (!firstError) firstError = ShortName(FileName) + ", " + Key + ": " + Error.Message;
-    };
     {
         TSeriesUpdate update(Series);
         for (const auto& [key, value] : ini.Entries(FunctionsSection)) {
             try {
-                if (const int field = ReadFunctionEntry(value, Series.Add()))
+                TFunction& object = Series.Add();
+                if (const int field = ReadFunctionEntry(value, object)) {
                     notes.Problems.emplace_back(key, StoppedAtField(field));
+                    object.KeptEntry = {value, FunctionEntryText(object)};
+                }
                 notes.FunctionKeys.push_back(key);
             } catch (const Exception& error) {
-                note(key, error); // the series is full
+                notes.Problems.emplace_back(key, error.Message); // the series is full
                 break;
             }
         }
@@ -134,15 +142,33 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
         TParameterUpdate update(Parameters);
         for (const auto& [key, value] : ini.Entries(ParametersSection)) {
             try {
-                if (const int field = Parameters.ParamFromText(value))
-                    notes.Problems.emplace_back(key, StoppedAtField(field));
+                const int field = Parameters.ParamFromText(value);
+                if (field) notes.Problems.emplace_back(key, StoppedAtField(field));
+                if (TParametr* param = ParameterOfEntry(Parameters, value))
+                    param->KeptEntry =
+                        field ? TKeptEntry{value, Parameters.ParamToText(*param)} : TKeptEntry{};
             } catch (const Exception& error) {
-                note(key, error);
+                notes.Problems.emplace_back(key, error.Message);
             }
         }
     }
     // Raised after the brackets closed, so that their notifications never run while it unwinds.
-    if (firstError) throw Exception(*firstError);
+    if (notes.Problems.empty()) return;
+    std::string message;
+    for (size_t i = 0; i < notes.Problems.size() && i < ProblemsNamed; ++i) {
+        if (i) message += "\n";
+        message +=
+            ShortName(FileName) + ", " + notes.Problems[i].first + ": " + notes.Problems[i].second;
+    }
+    if (notes.Problems.size() > ProblemsNamed)
+        message +=
+            "\nи ещё записей с ошибками: " + std::to_string(notes.Problems.size() - ProblemsNamed);
+    throw Exception(message);
+}
+
+bool HoldsListSections(const std::string& Text) {
+    const TIniDocument ini(Text);
+    return ini.HasSection(FunctionsSection) || ini.HasSection(ParametersSection);
 }
 
 std::string FunctionListText(const std::string& OldText, const TSeries& Series,
@@ -153,13 +179,16 @@ std::string FunctionListText(const std::string& OldText, const TSeries& Series,
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(static_cast<size_t>(Series.Count()));
     for (int i = 0; i < Series.Count(); ++i)
-        entries.emplace_back("f" + std::to_string(i), FunctionEntryText(Series.GetItem(i)));
+        entries.emplace_back("f" + std::to_string(i), Series.GetItem(i).KeptEntry.TextFor(
+                                                          FunctionEntryText(Series.GetItem(i))));
     ini.ReplaceSection(FunctionsSection, entries);
 
     entries.clear();
     entries.reserve(static_cast<size_t>(Parameters.Count()));
     for (int j = 0; j < Parameters.Count(); ++j)
-        entries.emplace_back("p" + std::to_string(j), Parameters.ParamToText(Parameters.Item(j)));
+        entries.emplace_back(
+            "p" + std::to_string(j),
+            Parameters.Item(j).KeptEntry.TextFor(Parameters.ParamToText(Parameters.Item(j))));
     ini.ReplaceSection(ParametersSection, entries);
     return ini.Text();
 }

@@ -11,10 +11,10 @@ class TParameterList;
 struct TListFileText;
 
 // Fills a newly added object from a function entry such as 0|sin(x)*a|$0000FF|1 or
-// 1|Circle|cos(t)|sin(t)|$FF0000|1|0|6,28|400 (reals with the locale's decimal separator).
-// Reading stops silently at the end of the entry or at the first field that does not convert;
-// what was assigned before stays. Returns the number of that field (the type is field 1), or 0
-// when no field failed.
+// 1|Circle|cos(t)|sin(t)|$FF0000|1|0|6,28|400 (reals with "." or "," as the decimal separator,
+// whatever the locale). Reading stops at the end of the entry or at the first field that does
+// not convert; what was assigned before stays. Returns the number of that field (the type is field
+// 1), or 0 when no field failed.
 int ReadFunctionEntry(const std::string& Value, TFunction& Object);
 
 // What LoadFunctionList met, for callers that report it entry by entry.
@@ -37,7 +37,13 @@ std::string FunctionEntryText(const TFunction& Object);
 void LoadFunctionListText(const TListFileText& File, const std::string& FileName, TSeries& Series,
                           TParameterList& Parameters, TListLoadNotes* Notes = nullptr);
 
+// True when the text has a "Functions" or a "Parametrs" section (names without regard to case).
+bool HoldsListSections(const std::string& Text);
+
 // The text of the list file that was OldText (empty for a new file) after SaveFunctionList below.
+// An object or parameter read from an entry that was not taken whole, and unchanged since, gets
+// that entry's text as it stood (its KeptEntry), so that fields the reader could not take are
+// not lost.
 std::string FunctionListText(const std::string& OldText, const TSeries& Series,
                              const TParameterList& Parameters);
 
@@ -45,14 +51,23 @@ std::string FunctionListText(const std::string& OldText, const TSeries& Series,
 
 // Appends the file's functions to the series and adds or updates its parameters; clears
 // nothing. A missing file or section gives nothing. A file that exists but cannot be read
-// raises Exception. When the series fills up, or a parameter's name is no identifier, the rest
-// is still read (what was read stays) and the first such error is raised at the end, naming the
-// file without its folder and the entry's key: "default.ini, p3: Недопустимое имя параметра: 1A".
+// raises Exception. When the series fills up, a parameter's name is no identifier or an entry's
+// field does not convert, the rest is still read (what was read stays) and at the end Exception
+// names each such entry on a line of its own (the first ten, then their count), with the file
+// without its folder and the entry's key: "default.ini, p3: Недопустимое имя параметра: 1A",
+// "default.ini, f2: поле 7 не прочитано, запись прочитана до него". An entry not read whole is
+// kept in its object's or parameter's KeptEntry.
 // FileName is UTF-8. The file is read in UTF-8 when its bytes are valid UTF-8, else in code
 // page 1251; of sections that appear more than once only the first is read.
 // Notes, when given, receive what the load met (also when it raises).
 void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterList& Parameters,
                       TListLoadNotes* Notes = nullptr);
+
+// Raises Exception "В файле «FileName» нет ни раздела «Functions», ни раздела «Parametrs»…"
+// for a file that exists and holds neither section, so that a caller can refuse it before it
+// changes anything. A missing file, or one that cannot be read, passes (LoadFunctionList
+// reports the latter).
+void CheckFunctionListFile(const std::string& FileName);
 
 // Makes the key lines of the sections "Functions" and "Parametrs" (the first of each name, found
 // without regard to case) the series' functions "f0", "f1" … and the parameters "p0", "p1" … in

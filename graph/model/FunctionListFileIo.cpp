@@ -43,6 +43,19 @@ void LoadFunctionList(const std::string& FileName, TSeries& Series, TParameterLi
     LoadFunctionListText(ReadListFileText(FileName), FileName, Series, Parameters, Notes);
 }
 
+void CheckFunctionListFile(const std::string& FileName) {
+    TListFileText file;
+    try {
+        file = ReadListFileText(FileName);
+    } catch (const Exception&) {
+        return; // the load reports it
+    }
+    if (!file.Exists || HoldsListSections(file.Text)) return;
+    throw Exception("В файле " + Quoted(FileName) +
+                    " нет ни раздела «Functions», ни раздела «Parametrs»: это не список функций, "
+                    "список не изменён.");
+}
+
 void SaveFunctionList(const std::string& FileName, const TSeries& Series,
                       const TParameterList& Parameters) {
     // Only a regular file has text to keep: a device or a named pipe is written, never read.

@@ -175,7 +175,7 @@ int TParameterList::ParamFromText(const std::string& Line) {
         switch (field) {
         case 2: {
             long double value;
-            converted = ParseReal(text, value, DecimalSeparator());
+            converted = ParseRealEitherSeparator(text, value);
             if (converted) *param->Cell = *param->Cell2 = value;
             break;
         }

@@ -1,6 +1,7 @@
 // The named parameters of formulas: records, their sorted list and the computation of values.
 #pragma once
 
+#include "graph/model/FieldText.h"
 #include "graph/model/ParameterHost.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ struct TParametr {
     int To = 0;
     std::string Expression; // maps the slider position to the value; the name by default
     int Position = 0;       // slider position
+    TKeptEntry KeptEntry;   // the list-file entry it was read from, when not read whole
 };
 
 // The parameters in the order of their entries Name + "=" + value (value in general format,
@@ -64,8 +66,9 @@ public:
     // digits and the locale's decimal separator: a|1|-10|10|a|1.
     std::string ParamToText(const TParametr& Param) const;
 
-    // Adds or updates one parameter from such a text. A reserved name is skipped silently;
-    // reading stops silently at the first field that does not convert. Neither recomputes the
+    // Adds or updates one parameter from such a text; the value is read with either "." or ","
+    // as the decimal separator. A reserved name is skipped silently; reading stops silently at
+    // the first field that does not convert. Neither recomputes the
     // value nor redraws. A new name that is no identifier raises EBadName. Returns the number of
     // the field where reading stopped (the name is field 1), or 0 when none failed.
     int ParamFromText(const std::string& Line);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graph/model/Color.h"
+#include "graph/model/FieldText.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ public:
 
     TParamFunc ParamFunc;
     TNotify OnChange;
+    TKeptEntry KeptEntry; // the list-file entry it was read from, when not read whole
 
 private:
     void Changed();

@@ -128,3 +128,7 @@ bool ParseReal(std::string_view text, long double& value, char separator) {
     value = result;
     return true;
 }
+
+bool ParseRealEitherSeparator(std::string_view text, long double& value) {
+    return ParseReal(text, value, text.find(',') == std::string_view::npos ? '.' : ',');
+}

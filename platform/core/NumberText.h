@@ -19,3 +19,6 @@ std::string FormatExponent(long double value, int digits, int exponentDigits, ch
 // Reads the whole text as a real in the C syntax (sign, digits, `separator`, e/E exponent);
 // false for anything else, or when the value is beyond the extended range.
 bool ParseReal(std::string_view text, long double& value, char separator = '.');
+
+// As ParseReal, with either "." or "," as the separator (a text with both is no real).
+bool ParseRealEitherSeparator(std::string_view text, long double& value);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +98,10 @@ TCanvas::TCanvas(QPaintDevice& device) : FWidth(device.width()), FHeight(device.
 
 TCanvas::TCanvas(QPainter& painter, int width, int height, TCanvasMode mode)
     : FPainter(&painter), FWidth(width), FHeight(height), FVector(mode == cmVector) {
+    // A painter on a denser device (a screen or picture at twice the density) maps a pixel of
+    // the canvas onto several of the device.
+    const QTransform toDevice = painter.deviceTransform();
+    FDenseDevice = toDevice.m11() != 1 || toDevice.m22() != 1;
     FBounds = MakeRect(0, 0, FWidth, FHeight);
     FClip = FBounds;
     FPainter->save();
@@ -281,7 +286,7 @@ void TCanvas::FlushPoints() {
     } else {
         painter.setPen(QPen(QColor::fromRgb(FPointsRgb), 0));
     }
-    if (FVector || FScale != 1) {
+    if (FVector || FScale != 1 || FDenseDevice) {
         // A pixel is a square of the logical grid, whatever the device's resolution.
         const QColor colour = painter.pen().color();
         for (const QPoint& p : FPoints)
@@ -441,6 +446,14 @@ int TCanvas::TextWidth(const QString& text) const {
     return QFontMetrics(FQtFont).horizontalAdvance(text);
 }
 
+TRect TCanvas::TextInk(int x, int y, const QString& text) const {
+    const QRect ink = QFontMetrics(FQtFont).tightBoundingRect(text);
+    if (ink.isEmpty()) return MakeRect(x, y, x, y);
+    // Hinting may put a pixel beyond the measured box.
+    return MakeRect(x + ink.left() - 1, y + FAscent + ink.top() - 1, x + ink.right() + 2,
+                    y + FAscent + ink.bottom() + 2);
+}
+
 int TCanvas::TextHeight(const QString&) const {
     return FLineHeight;
 }
@@ -479,5 +492,21 @@ void TCanvas::Draw(int x, int y, const QImage& picture, TCanvasColor transparent
     painter.save();
     painter.setClipRect(QtRect(r));
     painter.drawImage(x, y, masked);
+    painter.restore();
+}
+
+void TCanvas::FillPolygon(const QPolygonF& points, TCanvasColor color, int alpha) {
+    if (points.size() < 3 || FClip.Empty()) return;
+    FlushAll();
+    QPainter& painter = Painter();
+    painter.save();
+    painter.setClipRect(QtRect(FClip));
+    painter.setRenderHint(QPainter::Antialiasing, FSmooth && !FVector);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(Qt::NoPen);
+    QColor fill = QColor::fromRgb(CanvasRgb(color));
+    fill.setAlpha(std::clamp(alpha, 0, 255));
+    painter.setBrush(fill);
+    painter.drawPolygon(points, Qt::OddEvenFill);
     painter.restore();
 }

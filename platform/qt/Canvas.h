@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -86,11 +87,19 @@ public:
     // The same, clipped to `clip` as well.
     void TextRect(const TRect& clip, int x, int y, const QString& text);
     int TextWidth(const QString& text) const;
+    // The pixels that text written with its cell's top-left corner at (x, y) covers (its ink,
+    // without the font's leading and the glyphs' side bearings).
+    TRect TextInk(int x, int y, const QString& text) const;
     int TextHeight(const QString& text) const;
 
     // Copies `picture` with its top-left corner at (x, y), leaving out the pixels of colour
     // `transparent`.
     void Draw(int x, int y, const QImage& picture, TCanvasColor transparent);
+
+    // Blends `color` at opacity `alpha` (0 … 255) over the inside of the polygon (odd-even
+    // rule; vertices in logical pixels, a pixel's centre half a pixel from its corner), clipped;
+    // no outline. Antialiased with smooth lines in pixel mode; a shape in vector mode.
+    void FillPolygon(const QPolygonF& points, TCanvasColor color, int alpha);
 
 private:
     void DrawLinePixels(int x0, int y0, int x1, int y1);
@@ -115,7 +124,8 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     qreal FScale = 1;
-    int FWholeScale = 1; // FScale when it is a whole number, else 0
+    int FWholeScale = 1;       // FScale when it is a whole number, else 0
+    bool FDenseDevice = false; // a painter whose device pixels are smaller than the canvas' ones
     bool FVector = false;
     bool FSmooth = false;
 

@@ -1,18 +1,16 @@
 #include "platform/qt/SafeSave.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/FileReplace.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <pthread.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace {
 
@@ -61,19 +59,6 @@ const char* RussianReason(int Errno) {
                     "»: " + (reason ? std::string(reason) : OtherReason.toStdString()));
 }
 
-// Writes all of Bytes; false at the first short or failed write, with Errno set.
-bool WriteAll(QFileDevice& File, const QByteArray& Bytes, int& Errno) {
-    qint64 written = 0;
-    while (written < Bytes.size()) {
-        errno = 0;
-        const qint64 step = File.write(Bytes.constData() + written, Bytes.size() - written);
-        Errno = errno;
-        if (step <= 0) return false;
-        written += step;
-    }
-    return File.error() == QFileDevice::NoError;
-}
-
 // SIGPIPE is held back while a named pipe is written, so that a reader who leaves early makes
 // the write fail with EPIPE instead of ending the program.
 class TPipeSignalHold {
@@ -108,55 +93,18 @@ private:
     bool Held = false;
 };
 
-// A device or a named pipe: opened and written as it is, never truncated or replaced.
-void WriteInPlace(const QString& FileName, const std::string& Path, const QByteArray& Bytes) {
-    TPipeSignalHold hold;
-    const int fd = ::open(Path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) Fail(FileName, errno, QString::fromLocal8Bit(std::strerror(errno)));
-    qsizetype written = 0;
-    while (written < Bytes.size()) {
-        const ssize_t step =
-            ::write(fd, Bytes.constData() + written, static_cast<size_t>(Bytes.size() - written));
-        if (step < 0 && errno == EINTR) continue;
-        if (step <= 0) {
-            const int error = step < 0 ? errno : EIO;
-            ::close(fd);
-            Fail(FileName, error, QString::fromLocal8Bit(std::strerror(error)));
-        }
-        written += step;
-    }
-    if (::close(fd) != 0 && errno != EINTR)
-        Fail(FileName, errno, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
 } // namespace
 
 void SaveFileBytes(const QString& FileName, const QByteArray& Bytes) {
-    const std::string path = QFile::encodeName(FileName).toStdString();
-    struct stat status {};
-    if (!path.empty() && ::stat(path.c_str(), &status) == 0) { // follows symbolic links
-        if (S_ISDIR(status.st_mode)) Fail(FileName, EISDIR, {});
-        if (!S_ISREG(status.st_mode)) {
-            WriteInPlace(FileName, path, Bytes);
-            return;
-        }
+    int error;
+    {
+        TPipeSignalHold hold; // a named pipe is written in place
+        error = ReplaceFileContent(
+            QFile::encodeName(FileName).toStdString(),
+            std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
     }
-    QSaveFile file(FileName);
-    file.setDirectWriteFallback(true);
-    // Unbuffered, so that a short or failed write shows here: a buffered one would meet its error
-    // only in the flush inside commit(), which does not report it.
-    errno = 0;
-    int error = 0;
-    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!opened) error = errno;
-    if (!opened || !WriteAll(file, Bytes, error)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        Fail(FileName, error, reason);
-    }
-    errno = 0;
-    if (!file.commit()) {
-        error = errno;
-        Fail(FileName, error, file.errorString());
-    }
+    if (error == WriteProtected)
+        throw Exception("Не удалось записать файл «" + FileName.toStdString() +
+                        "»: файл защищён от записи");
+    if (error != 0) Fail(FileName, error, QString::fromLocal8Bit(std::strerror(error)));
 }

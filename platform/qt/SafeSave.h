@@ -5,12 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes Bytes as the whole content of the file.
-// - A regular file, or a path where nothing is yet, is replaced only by a completely written new
-//   file made beside it; a symbolic link is followed and its target replaced.
-// - When the folder allows no new file but the file itself may be written, the file is written in
-//   place (a failure part of the way then leaves it cut short).
-// - A path that exists and is no regular file (a device, a named pipe) is written in place, never
-//   replaced; a named pipe waits until someone reads it.
+// Writes Bytes as the whole content of the file, as ReplaceFileContent does: a regular file is
+// replaced only by a completely written new one that keeps its owner, group and mode; a file
+// without any write bit is refused, also for root; a device or a named pipe is written in place
+// (a named pipe waits until someone reads it, and a reader leaving early is an error).
 // A failure raises Exception "Не удалось записать файл «FileName»: " and the reason.
 void SaveFileBytes(const QString& FileName, const QByteArray& Bytes);

@@ -1,12 +1,20 @@
 #include "app/GraphMenu.h"
 
+#include "app/GraphForm.h"
+#include "app/model/AreaBounds.h"
+#include "graph/model/Series.h"
+#include "platform/core/DecimalSeparator.h"
+#include "widgets/HintSink.h"
+
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
 #include "tests/app/AppTestDoubles.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,7 +61,7 @@ TEST_F(GraphMenu, NineItemsInOrder) {
     };
     const QList<QAction*> actions = Menu.actions();
     // The classic nine items come first; the drawing options of this program follow.
-    ASSERT_EQ(actions.size(), 14);
+    ASSERT_EQ(actions.size(), 15);
     for (int i = 0; i < 9; ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.Name);
@@ -138,11 +146,11 @@ TEST_F(GraphMenu, FilterIndexDecidesTheKindOfPicture) {
         int Filter;
         QByteArray Signature;
     };
-    const Case cases[] = {{"first.jpg", 1, "BM"},
-                          {"second.png", 2, "BM"},
-                          {"third.bmp", 3, "\xFF\xD8"},
-                          {"fourth", 4, "GIF8"},
-                          {"fifth.bmp", 5, "\x89PNG"}};
+    // "Все файлы" (1) writes what the extension names, BMP for none or another one.
+    const Case cases[] = {{"first.jpg", 1, "\xFF\xD8"}, {"first.PNG", 1, "\x89PNG"},
+                          {"first", 1, "BM"},           {"first.txt", 1, "BM"},
+                          {"second.png", 2, "BM"},      {"third.bmp", 3, "\xFF\xD8"},
+                          {"fourth", 4, "GIF8"},        {"fifth.bmp", 5, "\x89PNG"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString fileName = Dir.filePath(c.Name);
@@ -202,6 +210,105 @@ TEST_F(GraphMenu, DrawingOptionsSwitchTheGraphAndMarksFollowTheGraphAfterAnUndo)
     EXPECT_EQ(axis->statusTip(), QStringLiteral("Показать оси"));
     axis->trigger(); // toggles from the refreshed state
     EXPECT_TRUE(Graph.GridStyle().Contains(gsXAxis));
+}
+
+// The area command as the user reaches it: the main window's picture menu, over the function
+// selected in the list.
+class AreaCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        Form.resize(640, 480);
+        Form.show();
+        Form.SetGraphMenu(&Menu);
+        Menu.SetAreaLinks(Selection, Form);
+        TFunction& f = Graph().Series().Add();
+        f.SetColor(0x0000C0);
+        f.SetFormula(0, "x^2");
+        TFunction& p = Graph().Series().Add();
+        p.SetParametric(true);
+        p.SetFormula(0, "cos(t)");
+        p.SetFormula(1, "sin(t)");
+        Graph().Paint();
+    }
+    TGraph& Graph() { return Form.Graph(); }
+    QAction* Item() {
+        return Form.ToolButton(TGraphForm::tbGraph).menu()->findChild<QAction*>("miArea");
+    }
+    QString Hint() const { return Form.HintLine().text(); }
+    static QString Decimal(const char* Text) {
+        return QString::fromUtf8(Text).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+    }
+
+    TGraphForm Form;
+    TRecordingErrors Errors;
+    TScriptedDialogs Dialogs;
+    TFakeSelection Selection;
+    TGraphMenu Menu{&Form, Form.Graph(), Errors, Dialogs};
+};
+
+TEST_F(AreaCommand, AsksForTheEndsShadesAndSaysTheValueThenClears) {
+    ASSERT_NE(Item(), nullptr);
+    EXPECT_EQ(Item()->text(), QStringLiteral("&Площадь…"));
+    EXPECT_FALSE(Item()->isChecked());
+    Selection.Index = 0;
+    Dialogs.InputAnswers.push_back(QStringLiteral("0,5; 3"));
+    Item()->trigger();
+    ASSERT_EQ(Dialogs.InputPrompts.size(), 1);
+    // The view's x range is offered.
+    const TViewRect& view = Graph().View();
+    EXPECT_EQ(
+        Dialogs.InputPrompts[0],
+        QStringLiteral("Площадь|") + QString::fromUtf8(TGraphMenu::AreaPrompt) + "|" +
+            AreaBoundsText(view.XMin, view.XMax, Graph().UnitsPerPixelX(), DecimalSeparator()));
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join('\n').toStdString();
+    EXPECT_EQ(Graph().Area(), (TAreaRequest{0, 0.5, 3}));
+    EXPECT_EQ(Hint(), Decimal("площадь на [0.5; 3] = 8.95833333333333"));
+    EXPECT_TRUE(Item()->isChecked());
+    EXPECT_EQ(Item()->statusTip(), QStringLiteral("Убрать закраску площади"));
+
+    // Again: the area goes, nothing is asked.
+    Item()->trigger();
+    EXPECT_EQ(Graph().Area(), std::nullopt);
+    EXPECT_EQ(Dialogs.InputPrompts.size(), 1);
+    EXPECT_FALSE(Item()->isChecked());
+    EXPECT_TRUE(Hint().isEmpty());
+
+    // A divergent integral says so.
+    Graph().Series().GetItem(0).SetFormula(0, "1/x");
+    Dialogs.InputAnswers.push_back(QStringLiteral("-1 1"));
+    Item()->trigger();
+    EXPECT_TRUE(Graph().Area().has_value());
+    EXPECT_EQ(Hint(), QStringLiteral("площадь на [-1; 1]: интеграл расходится около x = 0"));
+
+    // The formula changes: the area goes, and the menu shows it when it opens.
+    Graph().Series().GetItem(0).SetFormula(0, "x");
+    EXPECT_FALSE(Graph().Area().has_value());
+    emit Menu.aboutToShow();
+    EXPECT_FALSE(Item()->isChecked());
+}
+
+TEST_F(AreaCommand, SaysWhyWithoutAnOrdinaryFunctionAndReportsAnUnreadableAnswer) {
+    for (int index : {-1, 1}) {
+        SCOPED_TRACE(index);
+        Selection.Index = index;
+        Dialogs.Informed.clear();
+        Item()->trigger();
+        ASSERT_EQ(Dialogs.Informed.size(), 1);
+        EXPECT_TRUE(Dialogs.Informed[0].contains(QStringLiteral("обычн")));
+        EXPECT_TRUE(Dialogs.InputPrompts.isEmpty());
+        EXPECT_FALSE(Graph().Area().has_value());
+        EXPECT_FALSE(Item()->isChecked());
+    }
+    Selection.Index = 0;
+    Dialogs.InputAnswers.push_back(QStringLiteral("от нуля до трёх"));
+    Item()->trigger();
+    ASSERT_EQ(Errors.Messages.size(), 1);
+    EXPECT_TRUE(Errors.Messages[0].contains(QStringLiteral("«от нуля до трёх»")));
+    EXPECT_FALSE(Graph().Area().has_value());
+    // A cancelled box leaves everything as it was.
+    Item()->trigger();
+    EXPECT_FALSE(Graph().Area().has_value());
+    EXPECT_FALSE(Item()->isChecked());
 }
 
 } // namespace

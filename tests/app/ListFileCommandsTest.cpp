@@ -69,6 +69,28 @@ TEST_F(ListFileCommands, FailedFileIsNamedAndWhatWasReadStays) {
     EXPECT_TRUE(Errors.Messages[0].contains(folder)) << Errors.Messages[0].toStdString();
 }
 
+TEST_F(ListFileCommands, AFileThatIsNoListChangesNothingAndIsNamed) {
+    AddFunction(Graph.Series(), "old", clRed);
+    const QString none = Write("notes.txt", "just some notes\n[Other]\nkey=1\n");
+    Dialogs.OpenFiles = {Write("list.ini", "[Functions]\nf0=0|x^2|$0000FF|1\n"), none};
+    EXPECT_FALSE(LoadListsCommand(Owner, Graph, Params, Dialogs, Errors));
+    EXPECT_EQ(Formulas(), std::vector<std::string>{"old"});
+    ASSERT_EQ(Errors.Messages.size(), 1);
+    EXPECT_TRUE(Errors.Messages[0].contains(none)) << Errors.Messages[0].toStdString();
+    EXPECT_TRUE(Errors.Messages[0].contains(QStringLiteral("нет ни раздела «Functions»")));
+}
+
+TEST_F(ListFileCommands, AFieldNotReadIsNamedWithTheFileAndTheEntry) {
+    Dialogs.OpenFiles = {
+        Write("curves.ini", "[Functions]\nf0=1|c|cos(t)|sin(t)|$FF0000|1|0|six|400\n")};
+    EXPECT_FALSE(LoadListsCommand(Owner, Graph, Params, Dialogs, Errors));
+    EXPECT_EQ(Formulas(), std::vector<std::string>{"cos(t)"});
+    ASSERT_EQ(Errors.Messages.size(), 1);
+    EXPECT_TRUE(Errors.Messages[0].contains(
+        QStringLiteral("curves.ini, f0: поле 8 не прочитано, запись прочитана до него")))
+        << Errors.Messages[0].toStdString();
+}
+
 TEST_F(ListFileCommands, SavedListLoadsBackTheSame) {
     AddFunction(Graph.Series(), "x^2", 0x00112233);
     TFunction& curve = Graph.Series().Add();

@@ -176,7 +176,8 @@ TEST_F(ParametrFormTest, StartsWithAAndBAndNothingSelected) {
     // Width only: the height stays.
     EXPECT_EQ(Form->minimumHeight(), TParametrForm::ClientHeight);
     EXPECT_EQ(Form->maximumHeight(), TParametrForm::ClientHeight);
-    EXPECT_EQ(Form->minimumWidth(), TParametrForm::MinClientWidth);
+    // At least the specified width, more when the range boxes need it for their numbers.
+    EXPECT_GE(Form->minimumWidth(), TParametrForm::MinClientWidth);
     for (QWidget* child : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(child->geometry().bottom(), TParametrForm::ClientHeight)
             << child->objectName().toStdString();
@@ -348,6 +349,25 @@ TEST_F(ParametrFormTest, TheWholeIntegerRangeWorks) {
     EXPECT_GE(Pos->contentsRect().width(), Pos->fontMetrics().horizontalAdvance("-2147483648"));
     EXPECT_LE(Pos->geometry().right(), Form->width());
     EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+// The range boxes show every number of their range whole, at the narrowest width the window
+// allows: no "0000" for 1000000, no "3647" for 2147483647.
+TEST_F(ParametrFormTest, TheRangeBoxesShowEveryNumberWhole) {
+    Add(QString("c"));
+    Form->resize(TParametrForm::MinClientWidth, TParametrForm::ClientHeight);
+    for (QSpinBox* box : {From, To}) {
+        for (const int value : {1000000, 2147483647, -2147483647 - 1, -10}) {
+            box->setValue(value);
+            QLineEdit* line = box->findChild<QLineEdit*>();
+            ASSERT_NE(line, nullptr);
+            const int room = line->contentsRect().width() - 4;
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(box->text()), room)
+                << box->objectName().toStdString() << " " << value;
+            EXPECT_LE(box->geometry().right(), box->parentWidget()->width());
+        }
+    }
+    EXPECT_LE(Form->width(), 2 * TParametrForm::MinClientWidth); // grown, not doubled
 }
 
 TEST_F(ParametrFormTest, SliderStepsAreCoalescedAndTheLastOneIsDrawn) {

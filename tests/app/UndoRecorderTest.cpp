@@ -2,6 +2,7 @@
 // window, all driven through their controls offscreen and wired as the program wires them.
 #include "app/UndoRecorder.h"
 
+#include "analysis/Integrate.h"
 #include "app/Dialogs.h"
 #include "app/GListForm.h"
 #include "app/ParametrForm.h"
@@ -505,6 +506,47 @@ TEST_F(UndoRecorderTest, TheActionsAreNamedAndUndoSelectsWhatItTouched) {
     Settle();
     EXPECT_EQ(Stack().count(), steps);
     EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(UndoRecorderTest, TheShadedAreaIsOneStepAndGoesBackWithTheFormulaItWentWith) {
+    QTest::mouseClick(&List->AddFunc(), Qt::LeftButton);
+    TypeFormula("x^2");
+    Settle();
+    const int steps = Stack().count();
+    const TAreaRequest area{0, 0, 3};
+
+    Graph->SetArea(area);
+    Settle();
+    EXPECT_EQ(Stack().count(), steps + 1);
+    EXPECT_EQ(Recorder->UndoAction()->text(), "Отменить: площадь под кривой");
+    Recorder->Undo();
+    EXPECT_FALSE(Graph->Area().has_value());
+    Recorder->Redo();
+    EXPECT_EQ(Graph->Area(), area);
+    ASSERT_NE(Graph->AreaIntegral(), nullptr);
+    EXPECT_NEAR(double(Graph->AreaIntegral()->Value), 9, 1e-15);
+
+    // A new formula takes the area with it, in the same step.
+    ClickLine(0);
+    TypeFormula("x");
+    Settle();
+    EXPECT_FALSE(Graph->Area().has_value());
+    EXPECT_EQ(Stack().count(), steps + 2);
+    Recorder->Undo();
+    EXPECT_EQ(Series().GetItem(0).Formula(), "x^2");
+    EXPECT_EQ(Graph->Area(), area);
+    Recorder->Redo();
+    EXPECT_EQ(Series().GetItem(0).Formula(), "x");
+    EXPECT_FALSE(Graph->Area().has_value());
+
+    // Cleared by the command again: one step, undone to the area.
+    Recorder->Undo();
+    Graph->SetArea(std::nullopt);
+    Settle();
+    EXPECT_EQ(Recorder->UndoAction()->text(), "Отменить: площадь под кривой");
+    Recorder->Undo();
+    EXPECT_EQ(Graph->Area(), area);
+    EXPECT_EQ(Series().GetItem(0).Formula(), "x^2");
 }
 
 TEST_F(UndoRecorderTest, ShortcutsWorkInEveryWindowAndATextBoxUndoesItsTypingFirst) {

@@ -124,6 +124,31 @@ TEST_F(RenderCli, ADeviceIsWrittenInPlaceNeverReplaced) {
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
+// Root replacing another user's picture leaves it theirs, with its group and mode; a picture
+// without any write bit is refused with the reason, also for root.
+TEST_F(RenderCli, AReplacedPictureKeepsOwnerGroupAndModeAndAProtectedOneIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string theirs = Write("theirs.png", "old");
+    ASSERT_EQ(chown(theirs.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0640), 0);
+    CliResult result = Render({List, "-o", theirs});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(PngSize(ReadFile(theirs)), std::make_pair(690, 443));
+    struct stat info {};
+    ASSERT_EQ(stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 12345u);
+    EXPECT_EQ(info.st_gid, 23456u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    const std::string kept = Write("kept.png", "old");
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    result = Render({List, "-o", kept});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "curvana-cli: не удалось записать рисунок в файл «" + kept +
+                              "»: файл защищён от записи\n");
+    EXPECT_EQ(ReadFile(kept), "old");
+}
+
 TEST_F(RenderCli, ReportsEveryEntryItCouldNotTakeWhole) {
     const std::string list = Write("faults.ini", "[Functions]\n"
                                                  "f0=0|sin(x)|$0000FF|1\n"

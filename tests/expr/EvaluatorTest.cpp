@@ -101,6 +101,43 @@ TEST(Evaluator, QuickWalkEqualsCarefulWalk) {
     EXPECT_GT(values, 5000);
 }
 
+// sin and cos of one variable share one library call in the quick walk: each pair takes its own
+// partner's value, whatever lies between them, and the values are those of separate calls.
+TEST(Evaluator, SinAndCosOfOneVariableGiveSeparateCallsValues) {
+    const char* const texts[] = {
+        "SIN(X)^2+COS(X)^2",
+        "COS(X)*SIN(X)",
+        "SIN(X)-COS(A)",                             // different variables
+        "SIN(X)*COS(X)+SIN(A)*COS(A)",               // two pairs one after the other
+        "SIN(X)+SIN(A)*2+COS(X)/3+COS(A)",           // overlapping: the second is not paired
+        "SIN(X)-SIN(X)*COS(X)+COS(X)*SIN(T)-COS(T)", // a sin left over, then pairs again
+        "COS(2*X)+SIN(2*X)",                         // results, not cells
+        "SIN(1E300)-COS(X)+COS(1E300)+SIN(X)",
+        "LN(COS(X))+SIN(X)", // a domain error inside a pair
+    };
+    TTreeParser parser;
+    parser.A = 1.5L;
+    parser.T = -0.75L;
+    const long double xs[] = {-3, 0.5L, 2, 1e19L, -1e300L, 1e4000L};
+    for (const char* text : texts) {
+        ASSERT_TRUE(parser.SetText(text)) << text;
+        for (long double x : xs) {
+            parser.X = x;
+            Outcome quick = RunWalk(parser.Builder.First, EvaluateChain);
+            Outcome careful = RunWalk(parser.Builder.First, EvaluateChainCarefully);
+            ASSERT_EQ(quick.DomainError, careful.DomainError) << text;
+            EXPECT_EQ(std::memcmp(&quick.Value, &careful.Value, 10), 0)
+                << text << " at " << static_cast<double>(x) << ": "
+                << static_cast<double>(quick.Value) << " vs " << static_cast<double>(careful.Value);
+            long double swept = 0;
+            if (parser.EvaluateSweep(&x, &swept, 1) == 1)
+                EXPECT_EQ(std::memcmp(&swept, &careful.Value, 10), 0) << text;
+            else
+                EXPECT_TRUE(careful.DomainError) << text;
+        }
+    }
+}
+
 TEST(Evaluator, EveryResultIsFiniteOrRaises) {
     TTreeParser parser;
     FormulaGenerator generator(7);
@@ -173,6 +210,48 @@ TEST(Evaluator, SweepEqualsEvaluateAtEachX) {
         }
     }
     EXPECT_GT(stops, 1000);
+}
+
+// A long sweep tests the floating-point flags once per block of values: a fault anywhere in a
+// block, before or after a domain error, at a block's first or last value, still stops the sweep
+// at the first value where Evaluate would raise or report a domain error.
+TEST(Evaluator, LongSweepStopsWhereEvaluateFails) {
+    TTreeParser parser, reference;
+    ASSERT_TRUE(parser.SetText("X*X*X+LN(X+2)"));
+    ASSERT_TRUE(reference.SetText(parser.Text));
+    std::vector<long double> xs(1000);
+    for (size_t k = 0; k < xs.size(); ++k)
+        xs[k] = 0.01L * static_cast<long double>(k);
+    // x*x overflows (the x87 unit's flags); ln(x+2) of -3 is a domain error.
+    for (size_t k : {0, 5, 127, 128, 200, 255, 256, 257, 300, 640, 767, 999})
+        xs[k] = 1e3000L;
+    for (size_t k : {6, 129, 199, 254, 301, 302, 641, 998})
+        xs[k] = -3;
+    std::vector<long double> ys(xs.size(), -7);
+    std::vector<size_t> stops, expectedStops;
+    size_t from = 0;
+    while (from < xs.size()) {
+        const size_t done = parser.EvaluateSweep(&xs[from], &ys[from], xs.size() - from);
+        for (size_t k = from; k < from + done; ++k) {
+            reference.X = xs[k];
+            const long double expected = reference.Evaluate();
+            ASSERT_EQ(std::memcmp(&ys[k], &expected, 10), 0) << k;
+        }
+        from += done;
+        if (from == xs.size()) break;
+        stops.push_back(from);
+        bool raised = false;
+        try {
+            parser.Evaluate();
+        } catch (const EMathError&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised || parser.Error) << from;
+        ++from;
+    }
+    for (size_t k = 0; k < xs.size(); ++k)
+        if (xs[k] == 1e3000L || xs[k] == -3) expectedStops.push_back(k);
+    EXPECT_EQ(stops, expectedStops);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "expr/TreeParser.h"
 #include "platform/core/DecimalSeparator.h"
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -99,8 +100,6 @@ TEST_F(ParserTest, DomainErrorsAreAFlagAndZero) {
         {"(-8)^X", 1.0L / 3, true, 0},
         {"X^3000000000", -2, true, 0},
         {"POWER(X;0.5)", -1, true, 0},
-        {"SIN(X)", 1e20L, false, 0},
-        {"COS(X)", -1e19L, false, 0},
         {"X-1/(X-2)+LN(X)", 2, true, 0}, // later nodes are not run
     };
     for (const Case& c : cases) {
@@ -108,6 +107,75 @@ TEST_F(ParserTest, DomainErrorsAreAFlagAndZero) {
         EXPECT_EQ(Parser.Error, c.error) << c.text << " at " << static_cast<double>(c.x);
         EXPECT_NEAR(static_cast<double>(value), static_cast<double>(c.value), 1e-18)
             << c.text << " at " << static_cast<double>(c.x);
+    }
+}
+
+// Arguments of 2^63 and more, where the x87 unit's own reduction gives up: the values of an
+// exact reduction (computed with 40 digits from the arguments' exact values), by the single
+// evaluation and by the sweep.
+TEST_F(ParserTest, TrigonometryOfHugeArguments) {
+    struct Case {
+        long double x;
+        long double sin, cos, tg, ctg;
+    } const cases[] = {
+        {1e19L, -0.9270631660486503852341222896649359754647L,
+         -0.3749051695507178301532205460096107309743L, 2.472793765846527360338186795636566022497L,
+         0.404400890123428300526065555419647330232L},
+        {-1e19L, 0.9270631660486503852341222896649359754647L,
+         -0.3749051695507178301532205460096107309743L, -2.472793765846527360338186795636566022497L,
+         -0.404400890123428300526065555419647330232L},
+        {0x1p63L, 0.9999303766734422296178565053935299895487L,
+         0.01180007651280023668442038506089820789501L, 84.73931296875566587577717347635139297241L,
+         0.01180089813058445734812479919317268586884L},
+        {-0x1p63L, -0.9999303766734422296178565053935299895487L,
+         0.01180007651280023668442038506089820789501L, -84.73931296875566587577717347635139297241L,
+         -0.01180089813058445734812479919317268586884L},
+        {0x1p64L, 0.0235985099044395586343659228761347751888L,
+         -0.9997215163885841204112952402741334132077L,
+         -0.02360508353334969937000343682773891661221L,
+         -42.36375603531254070921452433857911014327L},
+        {1e20L, -0.6452512852657808442058117113125230074069L,
+         0.7639704044417283004001468027378811228345L, -0.8446024630198842541840932340005535811654L,
+         -1.183988969703557758125140341178543002518L},
+        {-1e20L, 0.6452512852657808442058117113125230074069L,
+         0.7639704044417283004001468027378811228345L, 0.8446024630198842541840932340005535811654L,
+         1.183988969703557758125140341178543002518L},
+        // The largest argument below 2^63, then 1e300, -1e4000 and the largest long double, as
+        // long doubles.
+        {0x1.fffffffffffffffep62L, 0.8718642036353647589680540138039481984495L,
+         0.4897477007799742720629547903635584408886L, 1.780231335944671345288497441499485166471L,
+         0.5617247488059492705556947213969389098126L},
+        {0xb.f21e44003acdd2dp+993L, 0.7080258443291959208367614368559031761112L,
+         -0.7061865219344880873439608281645150730676L, -1.002604584394600587970673511487494124562L,
+         -0.9974021818420336612004767153574452425097L},
+        {-0xd.1ba8323fe558c61p+13284L, -0.5658879409668509599522188161463036070094L,
+         0.8244821637053756198354998539759897621592L, -0.6863555888506377075366041004183837667774L,
+         -1.456970725152230803151212485453605957839L},
+        {0xf.fffffffffffffffp+16380L, 0.9921510991235264959426152209755116090883L,
+         -0.1250447780116319034707568466866432042668L, -7.934366511740575928540119612891820771204L,
+         -0.126034006435206664308907599181695679622L},
+    };
+    struct Function {
+        const char* text;
+        long double Case::*expected;
+    } const functions[] = {{"SIN(X)", &Case::sin},
+                           {"COS(X)", &Case::cos},
+                           {"TG(X)", &Case::tg},
+                           {"CTG(X)", &Case::ctg}};
+    for (const Function& function : functions) {
+        for (const Case& c : cases) {
+            const long double expected = c.*function.expected;
+            // A few units in the last place of the 64-bit significand.
+            const long double tolerance = 8 * LDBL_EPSILON * std::fabs(expected);
+            const long double value = At(function.text, c.x);
+            EXPECT_FALSE(Parser.Error);
+            EXPECT_LE(std::fabs(value - expected), tolerance)
+                << function.text << " at " << static_cast<double>(c.x) << ": "
+                << static_cast<double>(value) << " instead of " << static_cast<double>(expected);
+            long double swept = 0;
+            ASSERT_EQ(Parser.EvaluateSweep(&c.x, &swept, 1), 1u) << function.text;
+            EXPECT_EQ(swept, value) << function.text << " at " << static_cast<double>(c.x);
+        }
     }
 }
 

@@ -129,6 +129,43 @@ TEST_F(GraphRenderTest, AxisLettersAndNumbersStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(AxisNumberText(10, 0, ','), "10,0");
 }
 
+// Numbers that the edge of the plot area or of the picture would cut are shown whole: at the
+// start view the top number beside the plot area is moved down inside the picture and the
+// bottom one stands at its line, reaching into the free corner below; after a pan the leftmost
+// number below the plot area is moved right, whose minus would otherwise be cut to read "10,0".
+TEST_F(GraphRenderTest, NumbersAtTheEdgesAreMovedInsideWhole) {
+    const char sep = DecimalSeparator();
+    const QFontMetrics fm(graph->FontNumb().QtFont());
+    const int h = metrics.TextHeight;
+    const auto wholeBetween = [&](const QImage& Picture, int X, int FromY, int ToY,
+                                  const QString& Text) {
+        for (int y = FromY; y <= ToY; ++y)
+            if (HoldsText(Picture, *graph, X, y, Text)) return true;
+        return false;
+    };
+    {
+        const QImage& picture = Rendered();
+        const int L = P().Left, T = P().Top, B = P().Bottom;
+        const QString top = QString::fromStdString(AxisNumberText(10, 0, sep));
+        const QString bottom = QString::fromStdString(AxisNumberText(-10, 0, sep));
+        EXPECT_TRUE(wholeBetween(picture, L - fm.horizontalAdvance(top) - 3, T - h / 2, T, top));
+        EXPECT_TRUE(HoldsText(picture, *graph, L - fm.horizontalAdvance(bottom) - 3, B - h / 2,
+                              bottom)); // whole where it belongs, reaching into the free corner
+    }
+    graph->SetView(MakeViewRect(-10.2L, -10, 9.8L, 10));
+    const QImage& picture = Rendered();
+    const int L = P().Left, B = P().Bottom;
+    const QString left = QString::fromStdString(AxisNumberText(-10, 0, sep));
+    bool whole = false; // its ink begins at the plot area's left edge
+    for (int x = L - 3; x <= L + 1; ++x)
+        whole = whole || HoldsText(picture, *graph, x, B + 4, left);
+    EXPECT_TRUE(whole);
+    // A number away from the edges stays where it belongs.
+    const QString next = QString::fromStdString(AxisNumberText(0, 0, sep));
+    const int column = L + static_cast<int>(std::lround(10.2L * 20));
+    EXPECT_TRUE(HoldsText(picture, *graph, column - fm.horizontalAdvance(next) / 2, B + 4, next));
+}
+
 TEST_F(GraphRenderTest, GridStyleTwelveDrawsPlainLinesWhereTheAxesWere) {
     graph->SetGridStyle(TGridStyles{12});
     Rendered();

@@ -190,6 +190,33 @@ TEST_F(PictureExportTest, SavePictureWritesTheKindAskedForWhateverTheName) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.bmp"))));
 }
 
+TEST(PictureKindOfName, TheExtensionInAnyCaseElseTheFallback) {
+    const std::pair<const char*, int> cases[] = {{"graph.bmp", pkBmp},
+                                                 {"graph.BMP", pkBmp},
+                                                 {"graph.jpg", pkJpeg},
+                                                 {"graph.jpeg", pkJpeg},
+                                                 {"graph.JpEg", pkJpeg},
+                                                 {"graph.gif", pkGif},
+                                                 {"graph.png", pkPng},
+                                                 {"/a.b/graph.Png", pkPng},
+                                                 {"graph.svg", pkSvg},
+                                                 {"graph.SVG", pkSvg},
+                                                 {"graph.pdf", pkPdf},
+                                                 {"graph.tar.PDF", pkPdf},
+                                                 {"graph", -1},
+                                                 {"graph.", -1},
+                                                 {"graph.txt", -1},
+                                                 {"graph.png.txt", -1},
+                                                 {"/folder.png/graph", -1},
+                                                 {"graph.pngx", -1},
+                                                 {"graph.jp", -1},
+                                                 {"", -1}};
+    for (const auto& [name, kind] : cases) {
+        EXPECT_EQ(PictureKindOfName(QString::fromUtf8(name), -1), kind) << name;
+    }
+    EXPECT_EQ(PictureKindOfName(QStringLiteral("graph"), pkBmp), pkBmp);
+}
+
 TEST_F(PictureExportTest, FailedSaveRaisesWithTheNameAndKeepsTheOldFile) {
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/p.bmp"));
     try {

@@ -204,7 +204,8 @@ TEST_F(VectorExportTest, PdfHoldsTheAxisNumbersAsTextInTheirPlaces) {
     const QString text = QString::fromUtf8(run.Output);
     const QString point = QString(QChar(DecimalSeparator()));
     // Each number below the plot area is centred under its grid line, each number on the left
-    // stands on its line, within a pixel or two of what the raster export draws.
+    // stands on its line, within a pixel or two of what the raster export draws; one that the
+    // picture's edge would cut is moved inside it, staying within half its height of its line.
     const QRegularExpression word(
         R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
     const double px = 96.0 / 72.0;
@@ -225,7 +226,16 @@ TEST_F(VectorExportTest, PdfHoldsTheAxisNumbersAsTextInTheirPlaces) {
         } else {
             ++left;
             EXPECT_LT(x1, graph.PlotRect().Left + 1) << v;
-            EXPECT_NEAR((y0 + y1) / 2, graph.WorldToPixel(0, v).y(), 3) << v;
+            const double line = graph.WorldToPixel(0, v).y();
+            const double half = NumberMetrics(graph).TextHeight / 2.0;
+            if (line - half < 0 || line + half > graph.height()) {
+                // The word's box is the font's, a little taller than the ink.
+                EXPECT_GE(y0, -3) << v;
+                EXPECT_LE(y1, graph.height() + 3) << v;
+                EXPECT_NEAR((y0 + y1) / 2, line, half + 3) << v;
+            } else {
+                EXPECT_NEAR((y0 + y1) / 2, line, 3) << v;
+            }
         }
     }
     EXPECT_GE(below, 5);

@@ -3,6 +3,7 @@
 #include "platform/core/DecimalSeparator.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,13 +46,38 @@ TEST(FloatSpinEdit, TypedNumbersAreTakenAndOtherTextIsNot) {
     QTest::keyClicks(&edit, "abc");
     EXPECT_EQ(edit.Value(), -2.5L);
     EXPECT_EQ(changed.count(), before);
-    // with the other separator only the leading "1" was a number
+    // the other separator is taken too
     edit.selectAll();
     QTest::keyClicks(&edit, DecimalSeparator() == ',' ? "1.5" : "1,5");
-    EXPECT_EQ(edit.Value(), 1.0L);
+    EXPECT_EQ(edit.Value(), 1.5L);
     QTest::keyClick(&edit, Qt::Key_Up);
-    EXPECT_EQ(edit.Value(), 2.0L);
-    EXPECT_EQ(edit.text(), QStringLiteral("2"));
+    EXPECT_EQ(edit.Value(), 2.5L);
+    EXPECT_EQ(edit.text(), Local("2.5"));
+    // a text with both is no number
+    edit.selectAll();
+    QTest::keyClicks(&edit, "3,000.5");
+    EXPECT_EQ(edit.Value(), 3.0L);
+}
+
+// Every value's text is seen whole in a box of the function info window's size: the text fits
+// the line edit's room (in a smaller font when it must) and is not scrolled.
+TEST(FloatSpinEdit, EveryValueIsShownWhole) {
+    TFloatSpinEdit edit;
+    edit.setGeometry(0, 0, 109, 20);
+    edit.show();
+    for (const long double value : {0.0L, 6.283185307179586L, -3.14159265358979L, 1e300L,
+                                    -8.88888888e-4000L, -1.23456789e-100L, 123456789.0L}) {
+        edit.SetValue(value);
+        QLineEdit& line = *edit.findChild<QLineEdit*>();
+        const int room = line.contentsRect().width() - 4;
+        EXPECT_LE(QFontMetricsF(line.font()).horizontalAdvance(edit.text()), room)
+            << edit.text().toStdString();
+        EXPECT_EQ(line.cursorPosition(), 0) << edit.text().toStdString();
+        if (QFontMetricsF(edit.font()).horizontalAdvance(edit.text()) <= room) {
+            EXPECT_EQ(line.font(), edit.font()) << edit.text().toStdString();
+        }
+    }
+    EXPECT_GE(edit.sizeHint().width(), 109);
 }
 
 } // namespace

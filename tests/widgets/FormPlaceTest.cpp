@@ -110,6 +110,12 @@ TEST_F(FormPlace, LimitsBecomeMinimumAndMaximumSizesAndZeroLeavesABound) {
     EXPECT_EQ(other.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_TRUE(TMinMaxInfo{}.Empty());
     EXPECT_FALSE(widthOnly.Empty());
+
+    // A form whose controls need more than the limit keeps its own minimum.
+    QWidget wide;
+    wide.setMinimumWidth(700);
+    TFormPlace third(wide, File(), "ParametrForm", poPosition, widthOnly);
+    EXPECT_EQ(wide.minimumWidth(), 700);
 }
 
 TEST_F(FormPlace, RestoresTheStoredRectangleOnFirstShow) {
@@ -237,17 +243,29 @@ TEST_F(FormPlace, QuitSavesUnlessSavedAlready) {
                                      "[GListForm]\nBoundsRectNorm=[200,210,500,410]\n");
 }
 
-TEST_F(FormPlace, SaveFailureIsSilent) {
+// A save that fails tells why; at the quit the file's OnQuitFailure hears of it once, however
+// many windows failed to save into it.
+TEST_F(FormPlace, SaveFailureIsToldOnceAtTheQuit) {
     // Neither beside the program (a folder stands where the file should be) nor in the
     // configuration folder (a file stands there).
     QDir().mkpath(Exe + ".ini");
     QFile blocker(Temp.path() + "/config");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    QStringList told;
+    File().OnQuitFailure = [&](const QString& Message) { told << Message; };
+    QWidget other;
     TFormPlace place(*Form, File(), "GraphForm", poState | poPosition);
+    TFormPlace second(other, File(), "GListForm", poPosition);
     Show();
+    other.show();
     EXPECT_FALSE(place.Save());
-    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection); // tries again, quietly
+    EXPECT_TRUE(File().LastError().contains(File().FileName())) << File().LastError().toStdString();
+    EXPECT_TRUE(told.isEmpty()); // a save outside the quit only returns false
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Расположение окон не сохранено.")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(File().FileName())) << told[0].toStdString();
 }
 
 } // namespace

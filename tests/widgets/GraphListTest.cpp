@@ -175,6 +175,48 @@ TEST_F(GraphListTest, FrameItemFrameCheckBoxSwatchAndSelection) {
     EXPECT_EQ(p.pixel(80, 2 + 34 + 5), Rgb(clWhite));
 }
 
+// At twice the density every line of the frame, the check box and the swatch frame is one
+// pixel of the list wide: two solid rows or columns of the device, never every other pixel.
+TEST_F(GraphListTest, LinesAreWholeLogicalPixelsAtTwiceTheDensity) {
+    Add("sin(x)", 0x00FF00);
+    Add("x^2", 0xFF0000, false);
+    List->SetItemIndex(-1);
+    const int w = List->width(), h = List->height();
+    QImage p(2 * w, 2 * h, QImage::Format_RGB32);
+    p.setDevicePixelRatio(2);
+    p.fill(Qt::magenta);
+    List->render(&p);
+    p.setDevicePixelRatio(1);
+    // Device pixels (x, y) … (x + 2·Length − 1, y) or downwards, two deep.
+    const auto solid = [&](int X, int Y, int Length, bool Across, QRgb Colour) {
+        int wrong = 0;
+        for (int i = 0; i < 2 * Length; ++i)
+            for (int d = 0; d < 2; ++d) {
+                const QPoint q =
+                    Across ? QPoint(2 * X + i, 2 * Y + d) : QPoint(2 * X + d, 2 * Y + i);
+                if (p.pixel(q) != Colour) ++wrong;
+            }
+        return wrong;
+    };
+    // The two-pixel frame.
+    EXPECT_EQ(solid(0, 0, w, true, Rgb(FormBg)), 0);
+    EXPECT_EQ(solid(0, 0, h, false, Rgb(FormBg)), 0);
+    EXPECT_EQ(solid(1, 1, w - 2, true, Rgb(clGray)), 0);
+    EXPECT_EQ(solid(w - 2, 1, h - 2, false, Rgb(clGray)), 0);
+    EXPECT_EQ(solid(1, h - 2, w - 2, true, Rgb(clGray)), 0);
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        const int T = 2 + 17 * index + 3;
+        // The check box, 11 × 11 at x 5, and the swatch frame at x 21.
+        for (const int L : {5, 21}) {
+            EXPECT_EQ(solid(L, T, 11, true, Rgb(clBlack)), 0) << L;
+            EXPECT_EQ(solid(L, T + 10, 11, true, Rgb(clBlack)), 0) << L;
+            EXPECT_EQ(solid(L, T, 11, false, Rgb(clBlack)), 0) << L;
+            EXPECT_EQ(solid(L + 10, T, 11, false, Rgb(clBlack)), 0) << L;
+        }
+    }
+}
+
 TEST_F(GraphListTest, FocusRectangleInvertsEveryOtherPixelAroundTheSelectedItem) {
     Add("x", 0);
     Add("x+1", 0);

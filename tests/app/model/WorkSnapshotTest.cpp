@@ -220,6 +220,12 @@ TEST(WorkChangeTest, NamesTheOneObjectChanged) {
     settings.Picture.GridStyle.Bits = 3;
     TWorkSnapshot settingsAndEdit = Work({Fn("x^3")});
     settingsAndEdit.Picture.FracPartLen = 2;
+    TWorkSnapshot shaded = Work({Fn("x^2")});
+    shaded.Area = TAreaRequest{0, 0, 3};
+    TWorkSnapshot shadedAndEdit = Work({Fn("x^3")});
+    shadedAndEdit.Area = shaded.Area;
+    TWorkSnapshot shadedAndSettings = settings;
+    shadedAndSettings.Area = shaded.Area;
     TParameterState ranged_c = Prm("c");
     ranged_c.To = 20;
     TParameterState moved_c = Prm("c", 5);
@@ -282,6 +288,12 @@ TEST(WorkChangeTest, NamesTheOneObjectChanged) {
         {Work({Fn("x^2")}), settings, wcSettings, -1, "", false, "настройки графика"},
         {Work({Fn("x^2")}), settingsAndEdit, wcEditFunction, 0, "", false, "изменение функции x^3"},
         {Work({Fn("x^2")}), Work({Fn("x^2")}), wcNone, -1, "", false, ""},
+        // The shaded area set or cleared alone is a step of its own; with anything else the
+        // other change names the step.
+        {Work({Fn("x^2")}), shaded, wcArea, -1, "", false, "площадь под кривой"},
+        {shaded, Work({Fn("x^2")}), wcArea, -1, "", false, "площадь под кривой"},
+        {shadedAndEdit, Work({Fn("x^2")}), wcEditFunction, 0, "", false, "изменение функции x^2"},
+        {Work({Fn("x^2")}), shadedAndSettings, wcSettings, -1, "", false, "настройки графика"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

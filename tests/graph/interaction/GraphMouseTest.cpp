@@ -239,6 +239,38 @@ TEST_F(GraphMouseTest, DestroyingTheGraphDuringAnAnimationStopsIt) {
     QApplication::processEvents();
 }
 
+TEST_F(GraphMouseTest, OverAShadedAreaTheStripShowsItsValue) {
+    const TColor color = 0x0000C0;
+    TFunction& f = Graph->Series().Add();
+    f.SetColor(color);
+    f.SetFormula(0, "x");
+    Graph->SetArea(TAreaRequest{0, 0, 4});
+    Graph->Paint();
+    const auto hover = [&](long double X, long double Y) {
+        Hover(Graph->WorldToPixel(X, Y));
+        return Graph->MouseOverlay().Strip();
+    };
+    const TCoordsStrip over = hover(3, 1.5);
+    EXPECT_TRUE(over.HasFunction);
+    EXPECT_EQ(over.Name.toStdString(), "площадь = 8");
+    EXPECT_EQ(over.Color, color);
+    EXPECT_EQ(over.Coords.toStdString(),
+              CoordsText(Graph->PixelToWorldX(Graph->WorldToPixel(3, 1.5).x()),
+                         Graph->PixelToWorldY(Graph->WorldToPixel(3, 1.5).y()),
+                         DecimalSeparator()));
+    // Above the curve, beyond the end, below the axis: no area there.
+    for (const auto& [x, y] : {std::pair{3.0L, 4.5L}, {5.0L, 1.0L}, {3.0L, -1.0L}}) {
+        SCOPED_TRACE(double(x));
+        EXPECT_FALSE(hover(x, y).HasFunction);
+    }
+    // On the curve the function's own name wins.
+    EXPECT_EQ(hover(2, 2).Name.toStdString(), "x");
+    // Once the formula changes the area is gone, and so is its text.
+    f.SetFormula(0, "x+1");
+    Graph->Paint();
+    EXPECT_FALSE(hover(3, 1.5).HasFunction);
+}
+
 TEST_F(GraphMouseTest, StripBlanksLeftOfThePlotAreaAndShowsCoordinatesAbove) {
     const char sep = DecimalSeparator();
     Hover(QPoint(300, 200));

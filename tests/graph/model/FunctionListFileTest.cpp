@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -87,8 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "sin(t)", 0xFF0000, true, -1.5L, 6.25L, 400},
         EntryCase{',', "1|c|cos(t)|sin(t)|$FF0000|0|-1,5|6,25|400", true, "c", "cos(t)", "sin(t)",
                   0xFF0000, false, -1.5L, 6.25L, 400},
-        // A real of the other separator ends the entry at that field.
+        // Either separator reads under either locale.
         EntryCase{'.', "1|c|cos(t)|sin(t)|$FF0000|1|0|6,28|400", true, "c", "cos(t)", "sin(t)",
+                  0xFF0000, true, 0, 6.28L, 400},
+        EntryCase{',', "1|c|cos(t)|sin(t)|$FF0000|1|-0.5|6.28|400", true, "c", "cos(t)", "sin(t)",
+                  0xFF0000, true, -0.5L, 6.28L, 400},
+        // A real with both, or two commas, is no real: the entry ends there.
+        EntryCase{'.', "1|c|cos(t)|sin(t)|$FF0000|1|1,000.5|6|400", true, "c", "cos(t)", "sin(t)",
+                  0xFF0000, true, 0, 0, 200},
+        EntryCase{',', "1|c|cos(t)|sin(t)|$FF0000|1|0|6,2,8|400", true, "c", "cos(t)", "sin(t)",
                   0xFF0000, true, 0, 0, 200},
         EntryCase{'.', "2|c|cos(t)|sin(t)|zz", true, "c", "cos(t)", "sin(t)", 255, true, 0, 0, 200},
         EntryCase{'.', "1|c|x||$000000|1|0|1|-5", true, "c", "x", "", 0, true, 0, 1, -5}));
@@ -168,19 +176,148 @@ TEST_F(ListFileTest, WindowsSampleReadsFullyUnderACommaSeparator) {
     EXPECT_EQ(Host.Eval("4*cos(3*t)+c", 1), 3); // t = 0
 }
 
-TEST_F(ListFileTest, WindowsSampleStopsAtCommaRealsUnderAPointSeparator) {
+TEST_F(ListFileTest, WindowsSampleReadsFullyUnderAPointSeparator) {
     SeparatorGuard separator('.');
     LoadFunctionList(DataPath("windows-cp1251-comma.ini"), Series, Params);
     ASSERT_EQ(Series.Count(), 5);
     const TFunction& circle = Series.GetItem(2);
     EXPECT_EQ(circle.Caption(), "Окружность");
-    EXPECT_EQ(circle.ParamFunc.MinT, 0); // "0" reads under any separator
-    EXPECT_EQ(circle.ParamFunc.MaxT, 0);
-    EXPECT_EQ(circle.ParamFunc.PointCount, 200);
-    EXPECT_EQ(Series.GetItem(4).ParamFunc.MinT, 0);
-    EXPECT_EQ(Host.Parser.B, 1); // 0,5 did not convert
-    EXPECT_EQ(Params.Item(1).Expression, "b");
+    EXPECT_EQ(circle.ParamFunc.MinT, 0);
+    EXPECT_EQ(circle.ParamFunc.MaxT, 6.28318530717959L);
+    EXPECT_EQ(circle.ParamFunc.PointCount, 400);
+    EXPECT_EQ(Series.GetItem(4).ParamFunc.MinT, -3.14159265358979L);
+    EXPECT_EQ(Series.GetItem(4).ParamFunc.PointCount, 1000);
+    EXPECT_EQ(Host.Parser.B, 0.5L);
+    EXPECT_EQ(Params.Item(1).Expression, "b/10");
+    EXPECT_EQ(Params.Item(1).Position, 5);
     EXPECT_EQ(Host.Parser.A, 2);
+}
+
+// A list saved under a decimal comma, opened under a decimal point and saved again (and the
+// other way round) keeps every value: both curves' ranges and point counts, b's value and
+// expression.
+TEST_F(ListFileTest, AListSavedUnderOneSeparatorKeepsEverythingThroughTheOther) {
+    for (const auto& [first, second] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
+        SCOPED_TRACE(std::string("saved with '") + first + "', then with '" + second + "'");
+        const std::string path = CopyOfSample("windows-cp1251-comma.ini");
+        {
+            SeparatorGuard separator(first);
+            TSeries series;
+            FakeParameterHost host;
+            TParameterList params(host);
+            LoadFunctionList(path, series, params);
+            SaveFunctionList(path, series, params);
+        }
+        {
+            SeparatorGuard separator(second);
+            TSeries series;
+            FakeParameterHost host;
+            TParameterList params(host);
+            LoadFunctionList(path, series, params);
+            SaveFunctionList(path, series, params);
+        }
+        SeparatorGuard separator(first);
+        TSeries series;
+        FakeParameterHost host;
+        TParameterList params(host);
+        LoadFunctionList(path, series, params);
+        ASSERT_EQ(series.Count(), 5);
+        EXPECT_EQ(series.GetItem(2).ParamFunc.MinT, 0);
+        EXPECT_EQ(series.GetItem(2).ParamFunc.MaxT, 6.28318530717959L);
+        EXPECT_EQ(series.GetItem(2).ParamFunc.PointCount, 400);
+        EXPECT_EQ(series.GetItem(4).ParamFunc.MinT, -3.14159265358979L);
+        EXPECT_EQ(series.GetItem(4).ParamFunc.MaxT, 3.14159265358979L);
+        EXPECT_EQ(series.GetItem(4).ParamFunc.PointCount, 1000);
+        const int b = params.IndexOfName("b");
+        ASSERT_GE(b, 0);
+        EXPECT_EQ(host.Parser.B, 0.5L);
+        EXPECT_EQ(params.Item(b).Expression, "b/10");
+        EXPECT_EQ(params.Item(b).Position, 5);
+        // Written with the separator of the last save.
+        const std::string text = Cp1251ToUtf8(ReadBytes(path));
+        const std::string b05 = std::string("p1=b|0") + second + "5|-10|10|b/10|5";
+        EXPECT_NE(text.find(b05), std::string::npos) << text;
+    }
+}
+
+// Fields that still cannot be read are named at load, and saving over the file writes those
+// entries as they stood while their objects are unchanged; a changed object gets its own entry.
+TEST_F(ListFileTest, EntriesNotReadWholeAreNamedAndKeptUntilChanged) {
+    SeparatorGuard separator('.');
+    const std::string path = PathOf("faults.ini");
+    const std::string circle = "1|Круг|cos(t)|sin(t)|$FF0000|1|0|шесть|400|";
+    const std::string other = "1|c|cos(t)|sin(t)|$00FF00|1|0|6,5e|100";
+    const std::string b = "b|2|-5|five|b/2|1";
+    WriteBytes(path, "[Functions]\nf0=0|x|$0000FF|1\nf1=" + circle + "\nf2=" + other +
+                         "\n[Parametrs]\np0=b|2|-5|five|b/2|1\n");
+    try {
+        LoadFunctionList(path, Series, Params);
+        ADD_FAILURE() << "no word about the fields not read";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "faults.ini, f1: поле 8 не прочитано, запись прочитана до него\n"
+                             "faults.ini, f2: поле 8 не прочитано, запись прочитана до него\n"
+                             "faults.ini, p0: поле 4 не прочитано, запись прочитана до него");
+    }
+    ASSERT_EQ(Series.Count(), 3);
+    EXPECT_EQ(Series.GetItem(1).Caption(), "Круг");
+
+    SaveFunctionList(path, Series, Params);
+    std::string text = ReadBytes(path);
+    EXPECT_NE(text.find("f1=" + circle + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("f2=" + other + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("p1=" + b + "\n"), std::string::npos) << text;
+
+    // Changed objects write what they hold now.
+    Series.GetItem(2).SetColor(0x0000FF);
+    Params.SetValue(Params.IndexOfName("b"), 3);
+    SaveFunctionList(path, Series, Params);
+    text = ReadBytes(path);
+    EXPECT_NE(text.find("f1=" + circle + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("f2=1|c|cos(t)|sin(t)|$0000FF|1|0|0|200\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("p1=b|3|-5|10|b|1\n"), std::string::npos) << text;
+}
+
+// Many faulty entries: the first ten are named, the rest counted.
+TEST_F(ListFileTest, ALoadErrorNamesTenEntriesAndCountsTheRest) {
+    std::string text = "[Functions]\n";
+    for (int i = 0; i < 13; ++i)
+        text += "f" + std::to_string(i) + "=0|x|red|1\n";
+    const std::string path = PathOf("many.ini");
+    WriteBytes(path, text);
+    try {
+        LoadFunctionList(path, Series, Params);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::count(e.Message.begin(), e.Message.end(), '\n'), 10) << e.Message;
+        EXPECT_NE(e.Message.find("many.ini, f9: поле 3"), std::string::npos) << e.Message;
+        EXPECT_EQ(e.Message.find("f10:"), std::string::npos) << e.Message;
+        EXPECT_NE(e.Message.find("\nи ещё записей с ошибками: 3"), std::string::npos);
+    }
+    EXPECT_EQ(Series.Count(), 13);
+}
+
+// A file with neither section is no list: the check refuses it by name before anything changes.
+TEST_F(ListFileTest, AFileWithoutListSectionsIsRefusedByTheCheck) {
+    const std::string none = PathOf("none.ini");
+    WriteBytes(none, "; nothing here\n[Other]\nkey=1\nFunctions=1\n");
+    try {
+        CheckFunctionListFile(none);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "В файле «" + none +
+                                 "» нет ни раздела «Functions», ни раздела «Parametrs»: это не "
+                                 "список функций, список не изменён.");
+    }
+    const std::string empty = PathOf("empty.ini");
+    WriteBytes(empty, "");
+    EXPECT_THROW(CheckFunctionListFile(empty), Exception);
+    for (const char* text : {"[PARAMETRS]\n", "[functions]\n", "x\n[Functions]\n[Parametrs]\n"}) {
+        const std::string path = PathOf("list.ini");
+        WriteBytes(path, text);
+        EXPECT_NO_THROW(CheckFunctionListFile(path)) << text;
+    }
+    EXPECT_NO_THROW(CheckFunctionListFile(PathOf("missing.ini")));
+    EXPECT_NO_THROW(CheckFunctionListFile(Dir.path().toStdString())); // the load reports it
 }
 
 TEST_F(ListFileTest, Utf8SampleReads) {
@@ -383,7 +520,8 @@ TEST_F(ListFileTest, AFullSeriesStillLoadsTheParametersAndThenRaises) {
         LoadFunctionList(path, Series, Params);
         ADD_FAILURE() << "no error for the full series";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, std::string("long.ini, f1000: ") + SeriesFullMessage);
+        EXPECT_EQ(e.Message, std::string("long.ini, f1000: ") + SeriesFullMessage +
+                                 "\nlong.ini, p0: Недопустимое имя параметра: BAD NAME");
     }
     EXPECT_EQ(Series.Count(), TSeries::Capacity);
     EXPECT_EQ(Series.GetItem(999).Formula(), "x+999");
@@ -524,7 +662,8 @@ TEST_F(ListFileTest, ALoadErrorNamesTheFileAndTheEntryAndWhatWasReadStays) {
         LoadFunctionList(path, Series, Params);
         ADD_FAILURE() << "no error for the bad name";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message, "default.ini, p3: Недопустимое имя параметра: 1A");
+        EXPECT_EQ(e.Message, "default.ini, p3: Недопустимое имя параметра: 1A\n"
+                             "default.ini, p4: Недопустимое имя параметра: 2B");
     }
     EXPECT_EQ(Series.Count(), 1);
     for (const char* name : {"c", "ok", "d"})

@@ -253,14 +253,19 @@ TEST_F(ParametersTest, ParamFromTextUpdatesAddsOrSkips) {
     EXPECT_EQ(Params.Count(), 4);
 }
 
-TEST_F(ParametersTest, ParamFromTextReadsOnlyTheLocaleSeparator) {
+TEST_F(ParametersTest, ParamFromTextReadsEitherSeparator) {
     SeparatorGuard point('.');
-    Params.ParamFromText("b|0,5|-1|1|b|5");
-    EXPECT_EQ(Host.Parser.B, 1);
-    EXPECT_EQ(Named("b").From, -10);
-    Params.ParamFromText("b|0.5|-1|1|b|5");
+    EXPECT_EQ(Params.ParamFromText("b|0,5|-1|1|b/2|5"), 0);
     EXPECT_EQ(Host.Parser.B, 0.5L);
+    EXPECT_EQ(Named("b").From, -1);
+    EXPECT_EQ(Named("b").Expression, "b/2");
     EXPECT_EQ(Params.EntryText(1), "b=0.5");
+    EXPECT_EQ(Params.ParamFromText("b|0.25|-1|1|b|5"), 0);
+    EXPECT_EQ(Host.Parser.B, 0.25L);
+    // A real with both separators is no real.
+    EXPECT_EQ(Params.ParamFromText("b|1,000.5|-2|2|b|5"), 2);
+    EXPECT_EQ(Host.Parser.B, 0.25L);
+    EXPECT_EQ(Named("b").From, -1);
 }
 
 } // namespace

@@ -203,4 +203,35 @@ TEST(CanvasScaleTest, VectorModeCoversTheRasterPixelsWithinOnePixel) {
     EXPECT_GT(drawn, 40);
 }
 
+TEST(CanvasScaleTest, TranslucentPolygonsBlendOverThePixelsWhoseCentresTheyHoldWithinTheClip) {
+    App();
+    // A square over the centres of pixels 2 … 5, half cut away by the clip rectangle.
+    const TDrawing draw = [](TCanvas& c) {
+        c.SetPenColor(Green);
+        c.MoveTo(0, 4);
+        c.LineTo(24, 4);
+        c.SetClipRect(MakeRect(0, 0, 4, 16));
+        c.FillPolygon(QPolygonF({{2, 2}, {6, 2}, {6, 6}, {2, 6}}), Red, 102);
+        c.ClearClipRect();
+    };
+    const QImage one = Drawn(draw, 1);
+    const QRgb onWhite = qRgb(255, 153, 153), onGreen = qRgb(102, 77, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const bool inside = x >= 2 && x < 4 && y >= 2 && y < 6;
+            const QRgb under = y == 4 ? qRgb(0, 128, 0) : qRgb(255, 255, 255);
+            const QRgb want = !inside ? under : y == 4 ? onGreen : onWhite;
+            const QRgb got = one.pixel(x, y);
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                          std::abs(qBlue(got) - qBlue(want)),
+                      3);
+        }
+    // Twice the density: the same, each pixel a 2 × 2 square.
+    const QImage two = Drawn(draw, 2);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(two.pixel(x, y), one.pixel(x / 2, y / 2)) << x << "," << y;
+}
+
 } // namespace

@@ -173,4 +173,32 @@ TEST_F(SafeSaveTest, AFolderWithoutRoomForNewFilesStillTakesAWritableFile) {
     EXPECT_EQ(result, 0) << "1: the save raised; 2: wrong content; 3: a new file was made";
 }
 
+// A replaced file stays its owner's, with its group and mode, also when root replaces it; a file
+// without any write bit is refused with the reason, also for root.
+TEST_F(SafeSaveTest, AReplacedFileKeepsOwnerGroupAndModeAndAProtectedOneIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string theirs = PathOf("theirs.ini");
+    Write(theirs, "old");
+    ASSERT_EQ(::chown(theirs.c_str(), 12345, 23456), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0640), 0);
+    SaveFileBytes(QString::fromStdString(theirs), "new");
+    EXPECT_EQ(ReadAll(theirs), "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(theirs.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 12345u);
+    EXPECT_EQ(status.st_gid, 23456u);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    const std::string kept = PathOf("kept.ini");
+    Write(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    try {
+        SaveFileBytes(QString::fromStdString(kept), "new");
+        ADD_FAILURE() << "a file without write bits was written";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Не удалось записать файл «" + kept + "»: файл защищён от записи");
+    }
+    EXPECT_EQ(ReadAll(kept), "old");
+}
+
 } // namespace
