@@ -4,6 +4,7 @@
 #include "app/ToolLinks.h"
 #include "app/model/DerivativeService.h"
 #include "deriv/Derivative.h"
+#include "graph/FormulaFaults.h"
 #include "graph/Graph.h"
 #include "graph/QueuedPost.h"
 #include "graph/model/Series.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,12 +26,16 @@
 #include <QPainterPath>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusTipEvent>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 const char* const TFuncInfoForm::NoTangentMessage =
     "Невозможно построить касательную: производная не найдена.";
+const char* const TFuncInfoForm::NoDerivativeCurveMessage =
+    "Невозможно построить график производной:";
 
 namespace {
 
@@ -38,6 +44,9 @@ namespace {
 constexpr int DesignWidth = 468;
 constexpr int ClientWidth = 476;
 constexpr int ClientHeight = 68;
+// The derivative box's hint while it shows a derivative.
+const char* const DerivativeHint = "|Производная выделенной функции";
+
 // The longest derivative the box shows whole: laying out a line edit's text takes about half a
 // microsecond per character, and derivatives of high orders reach megabytes.
 constexpr int MaxShownDerivative = 65536;
@@ -136,8 +145,7 @@ void TFuncInfoForm::CreateUsualPanel() {
     EditFunc =
         MakeEdit(panel, "EditFunc", 3, {32, 2, 377, 19}, "|Введите функцию, нажмите Enter", false);
     // The derivative can be selected and copied; Enter does nothing here.
-    EditDer =
-        MakeEdit(panel, "EditDer", 0, {32, 26, 377, 19}, "|Производная выделенной функции", false);
+    EditDer = MakeEdit(panel, "EditDer", 0, {32, 26, 377, 19}, DerivativeHint, false);
     EditDer->setReadOnly(true);
 
     btnMakeTangent = new QToolButton(panel);
@@ -150,6 +158,17 @@ void TFuncInfoForm::CreateUsualPanel() {
     Anchor(btnMakeTangent, false);
     connect(btnMakeTangent, &QToolButton::clicked, this,
             [this] { Guarded(Errors, [&] { btnMakeTangentClick(); }); });
+
+    btnMakeDerivative = new QToolButton(panel);
+    btnMakeDerivative->setObjectName(QStringLiteral("btnMakeDerivative"));
+    btnMakeDerivative->setAutoRaise(true);
+    btnMakeDerivative->setIcon(QIcon(QStringLiteral(":/icons/derivative.svg")));
+    btnMakeDerivative->setGeometry(410, 2, 20, 20);
+    ApplyHint(*btnMakeDerivative,
+              QStringLiteral("Производная|Построить график производной выбранного порядка"));
+    Anchor(btnMakeDerivative, false);
+    connect(btnMakeDerivative, &QToolButton::clicked, this,
+            [this] { Guarded(Errors, [&] { btnMakeDerivativeClick(); }); });
 
     // The caption ends no further right than the order box, however wide the font draws it.
     QLabel* order = MakeLabel(panel, QStringLiteral("Порядок"), {416, 44});
@@ -220,6 +239,19 @@ void TFuncInfoForm::CreateParamPanel() {
     ApplyHint(*seDigitiz, QStringLiteral("|Число точек дискретизации"));
     connect(seDigitiz, &QSpinBox::valueChanged, this,
             [this] { Guarded(Errors, [&] { RangeFromChange(2); }); });
+
+    // The derivative curve's button in its place on this panel, saying why it does nothing.
+    btnDerivativeParam = new QToolButton(panel);
+    btnDerivativeParam->setObjectName(QStringLiteral("btnMakeDerivativeParam"));
+    btnDerivativeParam->setAutoRaise(true);
+    btnDerivativeParam->setIcon(QIcon(QStringLiteral(":/icons/derivative.svg")));
+    btnDerivativeParam->setGeometry(446, 49, 19, 19);
+    btnDerivativeParam->setEnabled(false);
+    ApplyHint(*btnDerivativeParam,
+              QStringLiteral("Производная: только для функций y = f(x)|График производной "
+                             "строится для обычных функций y = f(x), не для параметрических "
+                             "кривых"));
+    Anchor(btnDerivativeParam, false);
 }
 
 void TFuncInfoForm::resizeEvent(QResizeEvent* Event) {
@@ -348,8 +380,15 @@ void TFuncInfoForm::cbUseSimplifyMouseUp(bool Checked) {
     seDerOrderChange();
 }
 
+std::string TFuncInfoForm::WhyNotBuilt(const TFunction& F) const {
+    // The graph's evaluator knows the parameters; it sets its text again before it draws.
+    return ::WhyNotBuilt(Graph.Parser(), F.Prepared(), F.Formula());
+}
+
 void TFuncInfoForm::RequestDerivative(const std::string& Formula, int Order) {
-    if (Derivatives->Request({Formula, Order, UseSimplify})) return;
+    TDerivativeRequest request{Formula, Order, UseSimplify};
+    if (HasSelection()) request.BuildError = WhyNotBuilt(Selected());
+    if (Derivatives->Request(std::move(request))) return;
     // Not ready at once: the box says so until the result arrives.
     EditDer->clear();
     DerivativeCut = false;
@@ -368,14 +407,39 @@ void TFuncInfoForm::ShowDerivative(const TDerivativeResult& Result) {
                                   .arg(MaxShownDerivative)
                                   .arg(ShownDerivative.size())
                             : QString());
+    ExplainDerivative(Result);
     EditDer->setCursorPosition(0);
     if (Result.Error) std::rethrow_exception(Result.Error);
     emit DerivativeShown();
 }
 
+void TFuncInfoForm::ExplainDerivative(const TDerivativeResult& Result) {
+    if (Result.Error) return; // the derivative shown before stays, and so do its hints
+    const std::string why = FailureText(Result.Failure, Result.Reason);
+    QString line;
+    if (why.empty()) {
+        EditDer->setStatusTip(LongHint(QString::fromUtf8(DerivativeHint)));
+        if (!std::exchange(FailureHinted, false)) return;
+    } else {
+        EditDer->setToolTip(QString::fromStdString(why));
+        line = QString::fromStdString(OneLine("Производная не найдена. " + why));
+        EditDer->setStatusTip(line);
+        FailureHinted = true;
+    }
+    if (!isVisible()) return;
+    QStatusTipEvent tip(line);
+    QCoreApplication::sendEvent(EditDer, &tip);
+}
+
 void TFuncInfoForm::btnMakeTangentClick() {
     if (!HasSelection()) return;
     const int index = Selection.SelectedIndex();
+    if (const std::string why = WhyNotBuilt(Selected()); !why.empty()) {
+        Dialogs.Inform(*this, QStringLiteral("Касательная"),
+                       QStringLiteral("Невозможно построить касательную.\n") +
+                           QString::fromStdString(FailureText(dfNotBuilt, why)));
+        return;
+    }
     Picker.AddParameterByName("x0");
     const TColor color = Graph.Series().GetItem(index).Color();
     TangentDerivative->UseSimplify = UseSimplify;
@@ -401,4 +465,28 @@ void TFuncInfoForm::ShowNoFunction() {
     TangentDerivative->SourceFormula.clear();
     const QSignalBlocker blocker(seDerOrder);
     seDerOrder->setValue(1);
+}
+
+void TFuncInfoForm::btnMakeDerivativeClick() {
+    if (!HasSelection()) return;
+    const int index = Selection.SelectedIndex();
+    const TFunction& source = Selected();
+    if (source.Parametric()) return;
+    TDerivativeRequest request{source.Prepared(), seDerOrder->value(), UseSimplify};
+    request.BuildError = WhyNotBuilt(source);
+    // The same work as the derivative box's, on this thread: bounded by MaxDeriveWork.
+    TDerivative derivative;
+    const TDeriveResult result = ComputeDerivative(derivative, request);
+    if (result.Failed() || result.Text.empty()) {
+        const std::string why = result.Failed() ? FailureText(result.Failure, result.Reason)
+                                                : std::string("Функция не задана");
+        Dialogs.Inform(*this, QStringLiteral("Производная"),
+                       QString::fromUtf8(NoDerivativeCurveMessage) + QStringLiteral("\n") +
+                           QString::fromStdString(why));
+        return;
+    }
+    // The display form is a formula the program reads back as it is (names in any case, the
+    // user's decimal separator), so the list holds the text the box shows.
+    AddFunction(Graph.Series(), result.Text, Selection.NextColor());
+    Selection.SelectIndex(index);
 }

@@ -38,6 +38,8 @@ public:
 
     // The message shown when the tangent cannot be built.
     static const char* const NoTangentMessage;
+    // The first line of the message shown when the derivative curve cannot be added.
+    static const char* const NoDerivativeCurveMessage;
 
 public slots:
     // Shows the selected object: its panel, texts and, for an ordinary function, the first
@@ -81,8 +83,16 @@ private:
     void seDerOrderChange();
     void cbUseSimplifyMouseUp(bool Checked);
     void btnMakeTangentClick();
+    // Adds the derivative of the order shown of the selected function as a new function in the
+    // list's next colour, the source staying selected; when there is none, says why instead.
+    void btnMakeDerivativeClick();
+    // Why F's formula does not build with the graph's names (engine message and cure), or "".
+    std::string WhyNotBuilt(const TFunction& F) const;
     void RequestDerivative(const std::string& Formula, int Order);
     void ShowDerivative(const TDerivativeResult& Result);
+    // A failure's reason becomes the derivative box's tooltip and status tip and is shown in the
+    // hint line at once; a success takes them back.
+    void ExplainDerivative(const TDerivativeResult& Result);
 
     TGraph& Graph;
     IFunctionSelection& Selection;
@@ -95,6 +105,8 @@ private:
     QLineEdit* EditFunc = nullptr;
     QLineEdit* EditDer = nullptr;
     QToolButton* btnMakeTangent = nullptr;
+    QToolButton* btnMakeDerivative = nullptr;
+    QToolButton* btnDerivativeParam = nullptr; // on the parametric panel, always disabled
     QSpinBox* seDerOrder = nullptr;
     QCheckBox* cbUseSimplify = nullptr;
     QLineEdit* EditCaption = nullptr;
@@ -110,6 +122,7 @@ private:
     bool UseSimplify = false;
     QString ShownDerivative;    // the last derivative shown, kept when a newer one fails
     bool DerivativeCut = false; // the box shows only the start of ShownDerivative
+    bool FailureHinted = false; // the hint line shows why the derivative failed
     // Builds the tangent of the function shown last, on this thread (first order only).
     std::unique_ptr<TDerivative> TangentDerivative;
     std::unique_ptr<TDerivativeService> Derivatives;

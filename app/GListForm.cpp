@@ -130,6 +130,10 @@ void TGListForm::SelectIndex(int Index) {
     FGList->SetItemIndex(Index);
 }
 
+TColor TGListForm::NextColor() {
+    return Colors.Next();
+}
+
 void TGListForm::GListClick() {
     Guarded(Errors, [&] {
         const int index = FGList->ItemIndex();
@@ -157,7 +161,7 @@ void TGListForm::AddFuncClick(bool Parametric) {
         {
             TSeriesUpdate update(series);
             TFunction& f = series.Add();
-            f.SetColor(Colors.Next());
+            f.SetColor(NextColor());
             if (Parametric) f.SetParametric(true);
         }
         FGList->SetItemIndex(FGList->Items().Count() - 1);

@@ -24,6 +24,7 @@ public:
 
     int SelectedIndex() const override;
     void SelectIndex(int Index) override;
+    TColor NextColor() override;
 
     TGraphList& GList() const { return *FGList; }
     QLineEdit& FuncEdit() const { return *FFuncEdit; }

@@ -32,6 +32,7 @@ class TSelection : public IFunctionSelection {
 public:
     int SelectedIndex() const override { return Index; }
     void SelectIndex(int I) override { Index = I; }
+    TColor NextColor() override { return clBlack; }
     int Index = 0;
 };
 

@@ -27,3 +27,7 @@ struct TDeriveResult {
 
 // The result as a user reads it: its text, or DerivativeErrorMarker for a failure.
 std::string ShownText(const TDeriveResult& result);
+
+// Why there is no derivative, as a user reads it: the reason, after the line
+// "Формула не строится:" for dfNotBuilt (the reason then is the engine's message); "" for dfNone.
+std::string FailureText(TDeriveFailure failure, const std::string& reason);

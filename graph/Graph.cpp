@@ -5,6 +5,7 @@
 #include "graph/CurveSampler.h"
 #include "graph/GraphListBinding.h"
 #include "graph/SamplePool.h"
+#include "graph/WarningMarkHint.h"
 #include "graph/model/Series.h"
 #include "platform/qt/Resources.h"
 
@@ -17,6 +18,7 @@ TGraph::TGraph(QWidget* Parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // the keyboard pans and zooms too
     resize(60, 40);
+    new TWarningMarkHint(*this); // owned by the graph
 }
 
 TGraph::~TGraph() {

@@ -2,6 +2,7 @@
 // pictures. One class; its work is split over files by concern (state, view, rendering, export).
 #pragma once
 
+#include "graph/FormulaFaults.h"
 #include "graph/GraphLook.h"
 #include "graph/GraphTypes.h"
 #include "graph/ViewRect.h"
@@ -172,6 +173,9 @@ public:
     int RenderTime() const { return FRenderTime; }
     // Whether the last render found a visible formula it could not read.
     bool FormulaError() const { return FFormulaError; }
+    // The visible objects whose formulas the last render could not read, and why, in the
+    // series' order (empty exactly when FormulaError is false).
+    const std::vector<TFormulaFault>& FormulaFaults() const { return FFormulaFaults; }
 
     // ---- Export (GraphExport.cpp).
 
@@ -303,6 +307,7 @@ private:
     int FBufferDepth = 0;
     int FRenderTime = 0;
     bool FFormulaError = false;
+    std::vector<TFormulaFault> FFormulaFaults;
 
     // Mouse interaction
     uint8_t MouseState = 0;

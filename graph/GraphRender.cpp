@@ -24,14 +24,14 @@ constexpr int StripHeight = 19;
 // the right edge.
 constexpr int StripSeparatorFromRight = 251;
 
-// Hands an object's formulas to the evaluators; false when one of them cannot be read.
-bool SetFormulas(const TFunction& F, TTreeParser& Parser, TTreeParser& ParserY) {
-    try {
-        if (!Parser.SetText(F.Prepared())) return false;
-        return !F.Parametric() || ParserY.SetText(F.PreparedY());
-    } catch (const std::exception&) {
-        return false;
-    }
+// Hands an object's formulas to the evaluators; false when one of them cannot be read, and
+// then why is added to Faults.
+bool SetFormulas(const TFunction& F, int Index, TTreeParser& Parser, TTreeParser& ParserY,
+                 std::vector<TFormulaFault>& Faults) {
+    std::optional<TFormulaFault> fault = SetObjectFormulas(F, Index, Parser, ParserY);
+    if (!fault) return true;
+    Faults.push_back(std::move(*fault));
+    return false;
 }
 
 } // namespace
@@ -167,6 +167,7 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
 
     // The curves are sampled on the pool's threads while the grid is drawn.
     FFormulaError = false;
+    FFormulaFaults.clear();
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
     std::vector<const TFunction*> curves;
@@ -174,7 +175,7 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         const TFunction& F = FSeries->GetItem(i);
         if (!F.Visible() || F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty()))
             continue;
-        if (!SetFormulas(F, *FParser, *FParserY)) {
+        if (!SetFormulas(F, i, *FParser, *FParserY, FFormulaFaults)) {
             FFormulaError = true;
             continue;
         }

@@ -1,11 +1,14 @@
 #include "widgets/GraphList.h"
 
+#include "graph/FormulaFaults.h"
 #include "graph/Graph.h"
 #include "graph/model/Series.h"
 #include "widgets/ErrorBox.h"
 
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 QString ItemDisplayText(const std::string& Text) {
     // A character takes at most four bytes; converting only the head keeps long formulas cheap.
@@ -107,6 +110,31 @@ void TGraphList::GraphDestroyed(TGraph& G) {
     if (FGraph.data() != &G) return;
     FGraph = nullptr;
     Items().Clear();
+}
+
+QString TGraphList::ItemFault(int Index) const {
+    if (!FGraph || Index < 0 || Index >= FGraph->Series().Count()) return {};
+    const std::optional<TFormulaFault> fault = SetObjectFormulas(
+        FGraph->Series().GetItem(Index), Index, FGraph->Parser(), FGraph->ParserY());
+    return fault ? QString::fromStdString(FaultText(*fault)) : QString();
+}
+
+bool TGraphList::event(QEvent* Event) {
+    if (Event->type() != QEvent::ToolTip) return TCustomListBox2::event(Event);
+    auto* help = static_cast<QHelpEvent*>(Event);
+    const QPoint pos = help->pos() - ClientOrigin();
+    const int index = ItemAtPos(pos, true);
+    QString text;
+    Guarded(Errors, [&] { text = ItemFault(index); });
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        Event->ignore();
+        return true;
+    }
+    const TRect r = ItemRect(index);
+    QToolTip::showText(help->globalPos(), text, this,
+                       QRect(r.Left, r.Top, r.Width(), r.Height()).translated(ClientOrigin()));
+    return true;
 }
 
 void TGraphList::DrawItem(TCanvas& Canvas, int Index, const TRect& R, bool) {

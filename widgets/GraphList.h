@@ -39,11 +39,18 @@ public:
     void RebuildItems() override;
     void GraphDestroyed(TGraph& G) override;
 
+    // Why the formula of the object on line Index does not build, as the graph's warning mark
+    // names it (FaultText), built now with the graph's evaluators; "" when it builds, is empty,
+    // or there is no such line. Shown as the line's tooltip.
+    QString ItemFault(int Index) const;
+
 signals:
     // The items were rebuilt, or a check box was toggled.
     void Changed();
 
 protected:
+    // A tooltip over a line whose formula does not build says why.
+    bool event(QEvent* Event) override;
     void DrawItem(TCanvas& Canvas, int Index, const TRect& R, bool Selected) override;
     void DrawCheckBox(TCanvas& Canvas, const TRect& Box, int Index);
     // A left press on an item's hit square toggles its check box (and the object's

@@ -3,6 +3,7 @@
 
 #include "app/Dialogs.h"
 #include "app/ToolLinks.h"
+#include "app/model/ColorSequence.h"
 #include "graph/model/Parameters.h"
 #include "widgets/ErrorBox.h"
 
@@ -24,6 +25,8 @@ public:
         Index = I;
         Selected.push_back(I);
     }
+    TColor NextColor() override { return Colors.Next(); }
+    TColorSequence Colors;
 };
 
 class TFakePicker : public IParameterPicker {

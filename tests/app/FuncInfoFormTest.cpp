@@ -1,19 +1,24 @@
 #include "app/FuncInfoForm.h"
 
+#include "app/UndoRecorder.h"
 #include "deriv/Derivative.h"
 #include "graph/Graph.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 #include "tests/app/AppTestDoubles.h"
 #include "widgets/FloatSpinEdit.h"
+#include "widgets/HintRelay.h"
+#include "widgets/HintSink.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -285,5 +290,239 @@ TEST_F(FuncInfoForm, NoTangentWithoutADerivative) {
     EXPECT_EQ(Picker.Asked, std::vector<std::string>{"x0"});
     EXPECT_GE(Params.IndexOfName("x0"), 0);
 }
+
+// The hint line of the main window, as the program's relay feeds it.
+class TRecordedHints : public IHintSink {
+public:
+    QStringList Lines;
+    void ShowLongHint(const QString& Text) override { Lines << Text; }
+};
+
+class FuncInfoExplained : public FuncInfoForm {
+protected:
+    TRecordedHints Hints;
+    THintRelay Relay{*static_cast<QApplication*>(QCoreApplication::instance()), Hints};
+
+    QToolButton* Button(const char* Name) { return Form.findChild<QToolButton*>(Name); }
+    void Click(const char* Name) { QTest::mouseClick(Button(Name), Qt::LeftButton); }
+};
+
+TEST_F(FuncInfoExplained, AFormulaThatDoesNotBuildHasNoDerivativeAndTheBoxSaysWhy) {
+    struct Case {
+        const char* Typed;
+        const char* Cure; // a part of the second line of the reason
+    };
+    // Today's differentiator would show "2*X" and "0" for the first two.
+    const Case cases[] = {{"x**2", "x^2"}, {"sin(х)", "латинскую «x»"}, {"k*x", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Graph.Series().Clear();
+        AddFunction(Graph.Series(), c.Typed, clRed);
+        Hints.Lines.clear();
+        Select(0);
+        EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
+        const QString tip = Edit("EditDer")->toolTip();
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("Формула не строится:\n"))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(c.Cure))) << tip.toStdString();
+        // The status line says the same on one line, at once and when the box is pointed at.
+        ASSERT_FALSE(Hints.Lines.isEmpty());
+        EXPECT_EQ(Hints.Lines.last(), Edit("EditDer")->statusTip());
+        EXPECT_TRUE(Hints.Lines.last().startsWith(
+            QStringLiteral("Производная не найдена. Формула не строится: ")));
+        EXPECT_FALSE(Hints.Lines.last().contains('\n'));
+        // Another order: still no derivative.
+        TypeOrder("2");
+        EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
+    }
+    // Once k is a parameter the same formula builds, and the box returns to its own hint.
+    Params.AddParameterByName("k");
+    Hints.Lines.clear();
+    Select(0);
+    EXPECT_EQ(Derivative(), QStringLiteral("K"));
+    EXPECT_EQ(Edit("EditDer")->toolTip(), QString());
+    EXPECT_EQ(Edit("EditDer")->statusTip(), QStringLiteral("Производная выделенной функции"));
+    EXPECT_EQ(Hints.Lines, QStringList{QString()}); // the reason left the hint line
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(FuncInfoExplained, EveryFailureOfTheDifferentiatorIsExplained) {
+    AddFunction(Graph.Series(), "abs(x)+x", clRed);
+    Select(0);
+    EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
+    EXPECT_EQ(Edit("EditDer")->toolTip(), QString::fromUtf8(AbsoluteValueMessage));
+    EXPECT_EQ(Hints.Lines.last(),
+              QStringLiteral("Производная не найдена. ") + QString::fromUtf8(AbsoluteValueMessage));
+    // A derivative too large for the differentiator's work bound.
+    Graph.Series().GetItem(0).SetFormula(0, "sin(x)*ln(x)/(1+x^2)");
+    Select(0);
+    TypeOrder("40");
+    EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
+    EXPECT_TRUE(
+        Edit("EditDer")->toolTip().startsWith(QStringLiteral("Производная слишком велика")));
+}
+
+TEST_F(FuncInfoExplained, NoTangentForAFormulaThatDoesNotBuild) {
+    AddFunction(Graph.Series(), "x**2", clRed);
+    Select(0);
+    Click("btnMakeTangent");
+    EXPECT_EQ(Graph.Series().Count(), 1);
+    EXPECT_TRUE(Picker.Asked.empty()); // not even x0
+    ASSERT_EQ(Dialogs.Informed.size(), 1);
+    EXPECT_TRUE(Dialogs.Informed[0].startsWith(
+        QStringLiteral("Невозможно построить касательную.\nФормула не строится:\n")));
+    EXPECT_TRUE(Dialogs.Informed[0].contains(QStringLiteral("x^2")));
+}
+
+TEST_F(FuncInfoExplained, TheDerivativeCurveIsAddedInTheNextColourAndTheSourceStaysSelected) {
+    AddFunction(Graph.Series(), "x^3", clRed);
+    AddFunction(Graph.Series(), "sin(x)", clRed);
+    Select(0);
+    EXPECT_EQ(Button("btnMakeDerivative")->toolTip(), QStringLiteral("Производная"));
+    EXPECT_EQ(Button("btnMakeDerivative")->statusTip(),
+              QStringLiteral("Построить график производной выбранного порядка"));
+    struct Case {
+        int Order;
+        bool Simplified;
+        const char* Formula;
+    };
+    const Case cases[] = {{1, false, "3*X^2"}, {2, true, "6*X"}, {3, false, "3*2"}};
+    TColorSequence colours;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        if (Simplify()->isChecked() != c.Simplified) QTest::mouseClick(Simplify(), Qt::LeftButton);
+        TypeOrder(QString::number(c.Order));
+        const QString shown = Derivative();
+        const int count = Graph.Series().Count();
+        Click("btnMakeDerivative");
+        ASSERT_EQ(Graph.Series().Count(), count + 1);
+        const TFunction& added = Graph.Series().GetItem(count);
+        EXPECT_EQ(added.Formula(), c.Formula);
+        EXPECT_EQ(QString::fromStdString(added.Formula()), shown); // what the box shows
+        EXPECT_EQ(added.Color(), colours.Next());
+        EXPECT_NE(added.Color(), clRed);
+        EXPECT_FALSE(added.Parametric());
+        EXPECT_TRUE(added.Visible());
+        EXPECT_EQ(Selection.Index, 0);
+        EXPECT_EQ(Selection.Selected.back(), 0);
+    }
+    // The source and the order box are as they were.
+    EXPECT_EQ(Graph.Series().GetItem(0).Formula(), "x^3");
+    EXPECT_EQ(Spin("seDerOrder")->value(), 3);
+    EXPECT_TRUE(Dialogs.Informed.isEmpty());
+    EXPECT_TRUE(Errors.Messages.isEmpty());
+}
+
+TEST_F(FuncInfoExplained, NoDerivativeCurveWhenThereIsNoDerivative) {
+    struct Case {
+        const char* Typed;
+        const char* Reason; // the start of the second line
+    };
+    const Case cases[] = {{"abs(x)", AbsoluteValueMessage},
+                          {"x**2", "Формула не строится:\n"},
+                          {"sin(х)", "Формула не строится:\n"},
+                          {"", "Функция не задана"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Graph.Series().Clear();
+        AddFunction(Graph.Series(), c.Typed, clRed);
+        Select(0);
+        Dialogs.Informed.clear();
+        Click("btnMakeDerivative");
+        EXPECT_EQ(Graph.Series().Count(), 1);
+        ASSERT_EQ(Dialogs.Informed.size(), 1);
+        EXPECT_TRUE(Dialogs.Informed[0].startsWith(
+            QStringLiteral("Невозможно построить график производной:\n") +
+            QString::fromUtf8(c.Reason)))
+            << Dialogs.Informed[0].toStdString();
+    }
+}
+
+TEST_F(FuncInfoExplained, AParametricCurveHasTheButtonDisabledWithTheReason) {
+    AddParametric();
+    AddFunction(Graph.Series(), "x^2", clRed);
+    Select(0);
+    QToolButton* param = Button("btnMakeDerivativeParam");
+    ASSERT_NE(param, nullptr);
+    EXPECT_TRUE(param->isVisible());
+    EXPECT_FALSE(param->isEnabled());
+    EXPECT_TRUE(param->toolTip().contains(QStringLiteral("только для функций y = f(x)")));
+    EXPECT_TRUE(param->statusTip().contains(QStringLiteral("не для параметрических кривых")));
+    EXPECT_FALSE(Button("btnMakeDerivative")->isVisible());
+    // Disabled, it still tells why when pointed at.
+    Hints.Lines.clear();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(param, &enter);
+    EXPECT_EQ(Hints.Lines, QStringList{param->statusTip()});
+    Select(1);
+    EXPECT_TRUE(Button("btnMakeDerivative")->isVisible());
+    EXPECT_TRUE(Button("btnMakeDerivative")->isEnabled());
+    EXPECT_FALSE(param->isVisible());
+}
+
+TEST_F(FuncInfoExplained, TheAddedDerivativeIsOneUndoStep) {
+    QWidget host;
+    TUndoRecorder recorder(Graph, Params, Selection, host, Errors);
+    AddFunction(Graph.Series(), "x^2", clRed);
+    recorder.Flush();
+    recorder.Reset();
+    Select(0);
+    Click("btnMakeDerivative");
+    recorder.Flush();
+    ASSERT_EQ(recorder.Stack().count(), 1);
+    EXPECT_EQ(recorder.Stack().text(0), QStringLiteral("добавление функции 2*X"));
+    recorder.Undo();
+    EXPECT_EQ(Graph.Series().Count(), 1);
+    EXPECT_EQ(Graph.Series().GetItem(0).Formula(), "x^2");
+    recorder.Redo();
+    ASSERT_EQ(Graph.Series().Count(), 2);
+    EXPECT_EQ(Graph.Series().GetItem(1).Formula(), "2*X");
+}
+
+#ifdef CURVANA_CLI
+TEST_F(FuncInfoExplained, CurvanaCliDerivePrintsTheFormulaTheButtonAdds) {
+    struct Case {
+        const char* Formula;
+        int Order;
+        bool Simplified;
+    };
+    const Case cases[] = {{"0.5*x^2.5", 2, false},
+                          {"0.5*x^2.5", 2, true},
+                          {"sqrt(x)*lg(x)", 1, false},
+                          {"arctg(x)+log(2;x)", 2, true},
+                          {"a*sin(x)^2", 3, true}};
+    for (const char separator : {'.', ','}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Formula) + " " + separator);
+            WaitDerivative(); // the worker reads the separator
+            const char saved = DecimalSeparator();
+            SetDecimalSeparator(separator);
+            Graph.Series().Clear();
+            AddFunction(Graph.Series(), c.Formula, clRed);
+            Select(0);
+            if (Simplify()->isChecked() != c.Simplified)
+                QTest::mouseClick(Simplify(), Qt::LeftButton);
+            TypeOrder(QString::number(c.Order));
+            WaitDerivative();
+            Click("btnMakeDerivative");
+            SetDecimalSeparator(saved);
+            ASSERT_EQ(Graph.Series().Count(), 2);
+            const QString added = QString::fromStdString(Graph.Series().GetItem(1).Formula());
+
+            QStringList arguments{QStringLiteral("derive"),
+                                  QString::fromUtf8(c.Formula),
+                                  QStringLiteral("--order"),
+                                  QString::number(c.Order),
+                                  QStringLiteral("--decimal-separator"),
+                                  QString(QChar(separator))};
+            if (c.Simplified) arguments << QStringLiteral("--simplify");
+            QProcess cli;
+            cli.start(QStringLiteral(CURVANA_CLI), arguments);
+            ASSERT_TRUE(cli.waitForFinished(20000));
+            EXPECT_EQ(cli.exitCode(), 0);
+            EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()), added + QStringLiteral("\n"));
+        }
+    }
+}
+#endif
 
 } // namespace

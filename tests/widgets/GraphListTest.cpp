@@ -2,16 +2,19 @@
 // selection across rebuilds and the binding.
 #include "widgets/GraphList.h"
 
+#include "graph/FormulaFaults.h"
 #include "graph/Graph.h"
 #include "graph/model/Series.h"
 #include "platform/qt/Canvas.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -435,6 +438,38 @@ TEST_F(GraphListTest, AThousandFunctionsScroll) {
     Press(box);
     Release(box);
     EXPECT_FALSE(Graph.Series().GetItem(999).Visible());
+}
+
+TEST_F(GraphListTest, ALineWhoseFormulaDoesNotBuildSaysWhyInItsTooltip) {
+    Add("x^2", clRed);
+    Add("sin(х)", clGray); // the Russian х
+    Add("tan(x)", clGray, false);
+    List->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(List.get()));
+    const auto tipAt = [&](int Line) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint p = At(40, Line * 17 + 8);
+        QHelpEvent help(QEvent::ToolTip, p, List->mapToGlobal(p));
+        QApplication::sendEvent(List.get(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(0), QString());
+    EXPECT_EQ(List->ItemFault(0), QString());
+    // The text the graph's warning mark gives for the same object.
+    Graph.Render();
+    ASSERT_EQ(Graph.FormulaFaults().size(), 1u);
+    const QString shown = QString::fromStdString(FaultText(Graph.FormulaFaults()[0]));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("«sin(х)»:\n")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("латинскую «x»")));
+    EXPECT_EQ(tipAt(1), shown);
+    // A hidden line is explained too; below the lines there is nothing.
+    EXPECT_TRUE(tipAt(2).contains(QStringLiteral("tg")));
+    EXPECT_EQ(tipAt(4), QString());
+    // Mended, the line has no tooltip any more, also before the graph drew again.
+    Graph.Series().GetItem(1).SetFormula(0, "sin(x)");
+    EXPECT_EQ(tipAt(1), QString());
+    QToolTip::hideText();
 }
 
 } // namespace

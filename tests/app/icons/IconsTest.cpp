@@ -24,8 +24,8 @@ void Dump(const QImage& Image, const QString& Name) {
 
 TEST(IconsTest, EveryIconDrawsAtToolBarSize) {
     App();
-    for (const char* Name :
-         {"glist", "parametr", "funcinfo", "load", "save", "graph", "help", "curvana"}) {
+    for (const char* Name : {"glist", "parametr", "funcinfo", "load", "save", "graph", "help",
+                             "curvana", "derivative"}) {
         const QIcon Icon(QStringLiteral(":/icons/%1.svg").arg(Name));
         ASSERT_FALSE(Icon.isNull()) << Name;
         for (const int Size : {24, 48}) {
