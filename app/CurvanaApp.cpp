@@ -108,9 +108,8 @@ TCurvanaApp::~TCurvanaApp() = default;
 
 void TCurvanaApp::InstallFonts() {
     FontMessages = std::make_unique<TResourceMessages>();
-    static TDlResourceLibraryLoader loader;
-    Fonts =
-        std::make_unique<TFontInstaller>(loader, *FontMessages, DefaultFontInstallPlaces(Files));
+    Fonts = std::make_unique<TFontInstaller>(FontLibraries, *FontMessages,
+                                             DefaultFontInstallPlaces(Files));
     Fonts->Install();
 }
 
@@ -146,23 +145,22 @@ void TCurvanaApp::WireCommands() {
 
     // Undo starts after the start-up lists, which are not the user's edits.
     Undo = std::make_unique<TUndoRecorder>(main.Graph(), main.Parameters(), *List, main, Errors);
-    QObject::connect(Params.get(), &TParametrForm::ParametersEdited, Undo.get(),
-                     &TUndoRecorder::MaybeChanged);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, List.get(), &TGListForm::GListClick);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, Params.get(),
                      &TParametrForm::ShowSelectedParameter);
-    QObject::connect(Undo.get(), &TUndoRecorder::Restored, menu, &TGraphMenu::RefreshFromGraph);
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
 
     QObject::connect(&main.ToolAction(TGraphForm::tbLoadFuncs), &QAction::triggered, &main, [this] {
+        bool whole = false;
         Guarded(Errors, [&] {
-            LoadListsCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
+            whole = LoadListsCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
         });
-        Undo->ListLoaded();
+        Undo->ListLoaded(whole);
     });
     QObject::connect(&main.ToolAction(TGraphForm::tbSaveFuncs), &QAction::triggered, &main, [this] {
         Guarded(Errors, [&] {
-            SaveListCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors);
+            if (SaveListCommand(*FMain, FMain->Graph(), FMain->Parameters(), Dialogs, Errors))
+                Undo->ListSaved();
         });
     });
     QObject::connect(&main.ToolAction(TGraphForm::tbHelp), &QAction::triggered, &main,
@@ -216,7 +214,6 @@ void TCurvanaApp::LoadStartLists() {
             ReportLater(CurrentExceptionMessage());
         }
     }
-    FMain->Graph().Redraw();
 }
 
 void TCurvanaApp::LoadDeveloperSettings() {

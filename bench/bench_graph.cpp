@@ -41,9 +41,9 @@ void Fill(TGraph& graph, int curves) {
     lissajous.SetFormula(0, "6*sin(3*t)");
     lissajous.SetParametric(true);
     lissajous.SetFormula(1, "6*sin(2*t)");
-    lissajous.ParamFunc.MinT = 0;
-    lissajous.ParamFunc.MaxT = 6.2832L;
-    lissajous.ParamFunc.PointCount = 2000;
+    lissajous.SetMinT(0);
+    lissajous.SetMaxT(6.2832L);
+    lissajous.SetPointCount(2000);
     for (int i = 1; i < curves; ++i) {
         TFunction& f = graph.Series().Add();
         f.SetColor(static_cast<TColor>(0x203040 * i) & 0xFFFFFF);
@@ -79,9 +79,9 @@ double FloorMilliseconds(TGraph& graph, int rounds) {
                     parser.SetText(f.Prepared());
                     parserY.SetText(f.PreparedY());
                     const long double step =
-                        (f.ParamFunc.MaxT - f.ParamFunc.MinT) / f.ParamFunc.PointCount;
-                    for (int k = 0; k <= f.ParamFunc.PointCount; ++k) {
-                        parser.T = parserY.T = f.ParamFunc.MinT + k * step;
+                        (f.ParamFunc().MaxT - f.ParamFunc().MinT) / f.ParamFunc().PointCount;
+                    for (int k = 0; k <= f.ParamFunc().PointCount; ++k) {
+                        parser.T = parserY.T = f.ParamFunc().MinT + k * step;
                         sink += parser.Evaluate() + parserY.Evaluate();
                     }
                 }

@@ -3,12 +3,12 @@
 // (filling the picture and evaluating the same samples without drawing anything).
 #include "app/Dialogs.h"
 #include "app/ParametrForm.h"
-#include "bench/WindowDoubles.h"
 #include "expr/TreeParser.h"
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
+#include "tests/app/AppTestDoubles.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
@@ -45,9 +45,9 @@ void Fill(TGraph& graph, int curves) {
     lissajous.SetFormula(0, "6*sin(3*t)+c");
     lissajous.SetParametric(true);
     lissajous.SetFormula(1, "6*sin(2*t)");
-    lissajous.ParamFunc.MinT = 0;
-    lissajous.ParamFunc.MaxT = 6.2832L;
-    lissajous.ParamFunc.PointCount = 2000;
+    lissajous.SetMinT(0);
+    lissajous.SetMaxT(6.2832L);
+    lissajous.SetPointCount(2000);
     for (int i = 1; i < curves; ++i) {
         TFunction& f = graph.Series().Add();
         f.SetColor(static_cast<TColor>(0x203040 * i) & 0xFFFFFF);
@@ -83,9 +83,9 @@ double FloorMilliseconds(TGraph& graph, int rounds) {
                 } else {
                     parserY.SetText(f.PreparedY());
                     const long double step =
-                        (f.ParamFunc.MaxT - f.ParamFunc.MinT) / f.ParamFunc.PointCount;
-                    for (int k = 0; k <= f.ParamFunc.PointCount; ++k) {
-                        parser.T = parserY.T = f.ParamFunc.MinT + k * step;
+                        (f.ParamFunc().MaxT - f.ParamFunc().MinT) / f.ParamFunc().PointCount;
+                    for (int k = 0; k <= f.ParamFunc().PointCount; ++k) {
+                        parser.T = parserY.T = f.ParamFunc().MinT + k * step;
                         sink += parser.Evaluate() + parserY.Evaluate();
                     }
                 }
@@ -106,8 +106,8 @@ void BM_SliderStep(benchmark::State& state) {
     Fill(graph, curves);
     graph.show();
     TParameterList parameters(graph);
-    TCountingErrors errors;
-    TNoDialogs dialogs;
+    TRecordingErrors errors;
+    TScriptedDialogs dialogs; // every dialog cancelled
     TParametrForm form(nullptr, parameters, graph, errors, dialogs);
     form.AddParameterByName("c");
     parameters.SetExpression("c/10");
@@ -127,7 +127,8 @@ void BM_SliderStep(benchmark::State& state) {
         ++steps;
     }
     const double step = (ThreadMilliseconds() - start) / steps;
-    if (graph.NeedsRender() || errors.Count > 0 || parameters.Current()->Position != position) {
+    if (graph.NeedsRender() || !errors.Messages.isEmpty() ||
+        parameters.Current()->Position != position) {
         state.SkipWithError("the step did not reach the screen");
         return;
     }

@@ -21,66 +21,82 @@ TGraph::~TGraph() {
     FSeries->OnChange = nullptr;
 }
 
-template <class T> void TGraph::SetNotifying(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
+void TGraph::SetSettings(const TPictureSettings& Value) {
+    if (FSettings == Value) return;
+    FSettings = Value;
+    if (!FSettings.ShowSpecialPoints) FMarks.reset(); // stops a search under way
     FNeedsRender = true;
-    NotifyChange();
+    emit Changed();
     update();
 }
 
-void TGraph::NotifyChange() {
-    if (OnChange) OnChange(*this);
-    emit Changed();
-}
-
-void TGraph::NotifyViewChange() {
-    if (OnVisChange) OnVisChange(*this);
-    emit ViewChanged();
+template <class T> void TGraph::SetSetting(T TPictureSettings::*Field, const T& Value) {
+    TPictureSettings settings = FSettings;
+    settings.*Field = Value;
+    SetSettings(settings);
 }
 
 void TGraph::SetAspectRatio(long double Value) {
-    if (Value != 0) SetNotifying(FAspectRatio, Value);
+    if (Value == 0 || Value == FAspectRatio) return;
+    FAspectRatio = Value;
+    FNeedsRender = true;
+    emit Changed();
+    update();
 }
 
+void TGraph::SetFracPartLen(uint8_t Value) {
+    SetSetting(&TPictureSettings::FracPartLen, Value);
+}
 void TGraph::SetBorderStyle(TBorderStyle Value) {
-    SetNotifying(Look.BorderStyle, Value);
+    SetSetting(&TPictureSettings::BorderStyle, Value);
 }
 void TGraph::SetColorAxis(TColor Value) {
-    SetNotifying(Look.ColorAxis, Value);
+    SetSetting(&TPictureSettings::ColorAxis, Value);
 }
 void TGraph::SetColorBg(TColor Value) {
-    SetNotifying(Look.ColorBg, Value);
+    SetSetting(&TPictureSettings::ColorBg, Value);
 }
 void TGraph::SetColorBorder(TColor Value) {
-    SetNotifying(Look.ColorBorder, Value);
+    SetSetting(&TPictureSettings::ColorBorder, Value);
 }
 void TGraph::SetColorGrid(TColor Value) {
-    SetNotifying(Look.ColorGrid, Value);
+    SetSetting(&TPictureSettings::ColorGrid, Value);
 }
 void TGraph::SetFontNumb(const TFont& Value) {
-    SetNotifying(Look.FontNumb, Value);
+    SetSetting(&TPictureSettings::FontNumb, Value);
 }
 void TGraph::SetGraphBorder(TBorderStyle Value) {
-    SetNotifying(Look.GraphBorder, Value);
+    SetSetting(&TPictureSettings::GraphBorder, Value);
 }
 void TGraph::SetGridStyle(TGridStyles Value) {
-    SetNotifying(Look.GridStyle, Value);
+    SetSetting(&TPictureSettings::GridStyle, Value);
 }
 void TGraph::SetShowCoords(bool Value) {
-    SetNotifying(Look.ShowCoords, Value);
+    SetSetting(&TPictureSettings::ShowCoords, Value);
 }
 void TGraph::SetNumbHoriz(bool Value) {
-    SetNotifying(Look.NumbHoriz, Value);
+    SetSetting(&TPictureSettings::NumbHoriz, Value);
 }
 void TGraph::SetNumbVert(bool Value) {
-    SetNotifying(Look.NumbVert, Value);
+    SetSetting(&TPictureSettings::NumbVert, Value);
+}
+void TGraph::SetShowBreaks(bool Value) {
+    SetSetting(&TPictureSettings::ShowBreaks, Value);
+}
+void TGraph::SetShowSpecialPoints(bool Value) {
+    SetSetting(&TPictureSettings::ShowSpecialPoints, Value);
+}
+void TGraph::SetAntialiasing(bool Value) {
+    SetSetting(&TPictureSettings::Antialiasing, Value);
+}
+void TGraph::SetAutoFracPart(bool Value) {
+    SetSetting(&TPictureSettings::AutoFracPart, Value);
 }
 
 void TGraph::SeriesChanged() {
     FNeedsRender = true;
     if (FGraphList) FGraphList->RebuildItems();
-    NotifyChange();
+    emit Changed();
     update();
 }
 
@@ -94,6 +110,14 @@ long double* TGraph::SetParameter(int Which, const std::string& Name, long doubl
 void TGraph::RemoveParameter(const std::string& Name) {
     FParser->RemoveVariable(Name);
     FParserY->RemoveVariable(Name);
+    FNeedsRender = true;
+    update();
+}
+
+void TGraph::NotifyParametersChanged(bool Redraw) {
+    if (Redraw) FNeedsRender = true;
+    emit ParametersChanged();
+    if (Redraw) Paint();
 }
 
 void TGraph::Redraw() {

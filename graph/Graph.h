@@ -2,8 +2,8 @@
 // pictures. One class; its work is split over files by concern (state, view, rendering, export).
 #pragma once
 
-#include "graph/GraphLook.h"
 #include "graph/GraphTypes.h"
+#include "graph/PictureSettings.h"
 #include "graph/ViewRect.h"
 #include "graph/ZoomThread.h"
 #include "graph/model/ParameterHost.h"
@@ -37,87 +37,87 @@ class TGraph : public QWidget, public TParameterHost, private TZoomFrameSink {
     Q_OBJECT
 
 public:
-    using TNotify = std::function<void(TGraph& Sender)>;
-
     explicit TGraph(QWidget* Parent = nullptr);
     ~TGraph() override;
 
-    // ---- Properties. Notifying setters do nothing for the stored value; otherwise they store
-    // it, mark the picture stale, fire OnChange and schedule a repaint. Plain ones only store.
+    // ---- The picture settings, read and written whole: SetSettings does nothing for the stored
+    // value; otherwise it stores it, marks the picture stale, emits Changed once and schedules a
+    // repaint. The setters of single settings below go through it.
 
-    uint8_t FracPartLen() const { return Look.FracPartLen; }
-    void SetFracPartLen(uint8_t Value) { Look.FracPartLen = Value; } // plain; then Redraw
-    long double AspectRatio() const { return FAspectRatio; }
-    void SetAspectRatio(long double Value); // notifying; 0 is ignored
-    TBorderStyle BorderStyle() const { return Look.BorderStyle; }
+    const TPictureSettings& Settings() const { return FSettings; }
+    void SetSettings(const TPictureSettings& Value);
+
+    uint8_t FracPartLen() const { return FSettings.FracPartLen; }
+    void SetFracPartLen(uint8_t Value);
+    TBorderStyle BorderStyle() const { return FSettings.BorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
-    TColor ColorAxis() const { return Look.ColorAxis; }
+    TColor ColorAxis() const { return FSettings.ColorAxis; }
     void SetColorAxis(TColor Value);
-    TColor ColorBg() const { return Look.ColorBg; }
+    TColor ColorBg() const { return FSettings.ColorBg; }
     void SetColorBg(TColor Value);
-    TColor ColorBorder() const { return Look.ColorBorder; }
+    TColor ColorBorder() const { return FSettings.ColorBorder; }
     void SetColorBorder(TColor Value);
-    TColor ColorGrid() const { return Look.ColorGrid; }
+    TColor ColorGrid() const { return FSettings.ColorGrid; }
     void SetColorGrid(TColor Value);
-    const TFont& FontNumb() const { return Look.FontNumb; }
+    const TFont& FontNumb() const { return FSettings.FontNumb; }
     void SetFontNumb(const TFont& Value); // copies the font's attributes
-    TBorderStyle GraphBorder() const { return Look.GraphBorder; }
+    TBorderStyle GraphBorder() const { return FSettings.GraphBorder; }
     void SetGraphBorder(TBorderStyle Value);
-    TGridStyles GridStyle() const { return Look.GridStyle; }
+    TGridStyles GridStyle() const { return FSettings.GridStyle; }
     void SetGridStyle(TGridStyles Value);
-    bool MaintainRatio() const { return FMaintainRatio; }
-    void SetMaintainRatio(bool Value) { FMaintainRatio = Value; } // plain
-    TMouseAction MousePan() const { return FMousePan; }
-    void SetMousePan(TMouseAction Value) { FMousePan = Value; } // plain
-    TMouseAction MouseZoom() const { return FMouseZoom; }
-    void SetMouseZoom(TMouseAction Value) { FMouseZoom = Value; } // plain
-    TMouseAction MouseFuncHint() const { return FMouseFuncHint; }
-    void SetMouseFuncHint(TMouseAction Value) { FMouseFuncHint = Value; } // plain
-    bool ShowCoords() const { return Look.ShowCoords; }
+    bool ShowCoords() const { return FSettings.ShowCoords; }
     void SetShowCoords(bool Value);
-    bool NumbHoriz() const { return Look.NumbHoriz; }
+    bool NumbHoriz() const { return FSettings.NumbHoriz; }
     void SetNumbHoriz(bool Value);
-    bool NumbVert() const { return Look.NumbVert; }
+    bool NumbVert() const { return FSettings.NumbVert; }
     void SetNumbVert(bool Value);
-    int ZoomTime() const { return FZoomTime; }
-    void SetZoomTime(int Value) { FZoomTime = Value; } // plain, milliseconds
-    bool ShowBreaks() const { return FShowBreaks; }
-    // Curves are not joined across poles and jumps, and run on to the edges of their domains
-    // (DrawFunctionLine's Breaks); off by default, and then the picture is as without it.
-    void SetShowBreaks(bool Value); // notifying
-    bool ShowSpecialPoints() const { return FShowSpecialPoints; }
-    // Marks the roots, extrema and intersections of the visible functions inside the view,
-    // drawn after the curves; the strip names the mark under the cursor. Searched again when
-    // the view, a formula or a parameter changed: on this thread while a search takes at most
-    // a frame, else on a worker, whose result is drawn when it comes. Off by default.
-    void SetShowSpecialPoints(bool Value); // notifying
+    bool ShowBreaks() const { return FSettings.ShowBreaks; }
+    void SetShowBreaks(bool Value);
+    bool ShowSpecialPoints() const { return FSettings.ShowSpecialPoints; }
+    // The marks are searched again when the view, a formula or a parameter changed: on this
+    // thread while a search takes at most a frame, else on a worker, whose result is drawn when
+    // it comes; the strip names the mark under the cursor.
+    void SetShowSpecialPoints(bool Value);
     // Whether a search for the marks runs on the worker.
     bool SpecialPointsPending() const;
-    // Curves drawn antialiased, on the screen and in the raster export (off: the pixels of the
-    // aliased lines). Redraws when it changes.
-    bool Antialiasing() const { return FAntialiasing; }
+    bool Antialiasing() const { return FSettings.Antialiasing; }
     void SetAntialiasing(bool Value);
-    // The axis numbers take as many decimals as the grid steps need (one to nine) instead of
-    // FracPartLen + 1, and the left margin follows. Redraws when it changes.
-    bool AutoFracPart() const { return FAutoFracPart; }
+    bool AutoFracPart() const { return FSettings.AutoFracPart; }
     void SetAutoFracPart(bool Value);
     // The FracPartLen the last render's axis numbers used (FracPartLen unless AutoFracPart).
     uint8_t ShownFracPartLen() const { return FShownFracPartLen; }
 
-    TNotify OnChange;    // a notifying property or the series changed
-    TNotify OnVisChange; // the view was set, panned or zoomed
+    // ---- Behaviour of the control. AspectRatio notifies as the settings do; the others are
+    // plain stores.
+
+    long double AspectRatio() const { return FAspectRatio; }
+    void SetAspectRatio(long double Value); // 0 is ignored
+    bool MaintainRatio() const { return FMaintainRatio; }
+    void SetMaintainRatio(bool Value) { FMaintainRatio = Value; }
+    TMouseAction MousePan() const { return FMousePan; }
+    void SetMousePan(TMouseAction Value) { FMousePan = Value; }
+    TMouseAction MouseZoom() const { return FMouseZoom; }
+    void SetMouseZoom(TMouseAction Value) { FMouseZoom = Value; }
+    TMouseAction MouseFuncHint() const { return FMouseFuncHint; }
+    void SetMouseFuncHint(TMouseAction Value) { FMouseFuncHint = Value; }
+    int ZoomTime() const { return FZoomTime; }
+    void SetZoomTime(int Value) { FZoomTime = Value; } // milliseconds
 
 signals:
-    // The same two notifications for any number of listeners (windows use these; the single
-    // callbacks above belong to whoever made the graph).
+    // The graph's notifications, for any number of listeners.
+    // The series or the picture settings changed (once per change, once per update bracket).
     void Changed();
+    // A parameter's value, range, expression or position changed, or parameters were added or
+    // removed (once per change, once per update bracket of the list).
+    void ParametersChanged();
+    // The view was set, panned or zoomed.
     void ViewChanged();
 
 public:
     // ---- The plotted objects and the parameters.
 
     TSeries& Series() const { return *FSeries; }
-    // The series' change notification: stale picture, the bound list rebuilt, OnChange, repaint.
+    // The series' change notification: stale picture, the bound list rebuilt, Changed, repaint.
     void SeriesChanged();
     TGraphListBinding* GraphList() const { return FGraphList; }
     void SetGraphList(TGraphListBinding* List) { FGraphList = List; }
@@ -126,8 +126,10 @@ public:
     // EBadName for a name that is no identifier reaches the caller with nothing registered.
     long double* SetParameter(int Which, const std::string& Name, long double Value) override;
     void RemoveParameter(const std::string& Name) override;
+    // ParametersChanged; with Redraw first a stale picture, and a repaint at once after.
+    void NotifyParametersChanged(bool Redraw) override;
     // Marks the picture stale and repaints at once.
-    void Redraw() override;
+    void Redraw();
 
     TTreeParser& Parser() const { return *FParser; }   // f(x) and x(t)
     TTreeParser& ParserY() const { return *FParserY; } // y(t)
@@ -136,7 +138,7 @@ public:
 
     const TViewRect& View() const { return FView; }
     // Ignores a rectangle of zero width or height (or with an edge that is no finite number);
-    // otherwise stores it with its edges ordered, fires OnVisChange and repaints at once.
+    // otherwise stores it with its edges ordered, emits ViewChanged and repaints at once.
     // The size limits and the aspect ratio are applied by the next render.
     void SetView(const TViewRect& R);
     // Brings R to the size limits and, with MaintainRatio, to the aspect ratio of PlotRect.
@@ -209,10 +211,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    // A notifying property's common step.
-    template <class T> void SetNotifying(T& Field, const T& Value);
-    void NotifyChange();
-    void NotifyViewChange();
+    // Stores one field of the settings through SetSettings.
+    template <class T> void SetSetting(T TPictureSettings::*Field, const T& Value);
     // Whether the picture must be drawn again before it is shown (stale, or made for another
     // size or screen depth).
     bool BufferStale() const;
@@ -254,17 +254,13 @@ private:
     void EndHint();
 
     // Settings
-    TGraphLook Look;
+    TPictureSettings FSettings;
     long double FAspectRatio = 1;
     bool FMaintainRatio = true;
     TMouseAction FMousePan = maRight;
     TMouseAction FMouseZoom = maRight;
     TMouseAction FMouseFuncHint = maShift;
     int FZoomTime = 200;
-    bool FShowBreaks = false;
-    bool FShowSpecialPoints = false;
-    bool FAntialiasing = false;
-    bool FAutoFracPart = false;
     uint8_t FShownFracPartLen = 0;
 
     // View and picture state

@@ -48,7 +48,7 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
     // Left of or below the plot area nothing is shown.
     if (x < FView.XMin || y < FView.YMin) return false;
     Strip.Coords = QString::fromStdString(CoordsText(x, y, DecimalSeparator()));
-    Strip.Background = Look.ColorBg;
+    Strip.Background = FSettings.ColorBg;
     Strip.Picture = FBuffer.cacheKey();
     Strip.HasFunction = false;
     Strip.Name.clear();
@@ -68,7 +68,7 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
 }
 
 bool TGraph::RenewStrip(TCoordsStrip& Strip) {
-    if (!Look.ShowCoords) return false;
+    if (!FSettings.ShowCoords) return false;
     return Strip.Picture == FBuffer.cacheKey() || ReadStrip(Strip);
 }
 

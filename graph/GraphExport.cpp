@@ -23,21 +23,22 @@ QImage TGraph::ExportedPicture() {
     if (ratio != 1) {
         // The screen's own pixels, the strip's rows cut as at one pixel per pixel.
         const int logical = qRound(FBuffer.height() / ratio);
-        const int height = Look.ShowCoords ? std::max(logical - StripRowsCut, 1) : logical;
+        const int height = FSettings.ShowCoords ? std::max(logical - StripRowsCut, 1) : logical;
         QImage picture =
             FBuffer.copy(0, 0, FBuffer.width(), std::min(qRound(height * ratio), FBuffer.height()));
         picture.setDevicePixelRatio(1);
         return picture;
     }
     const int height =
-        Look.ShowCoords ? std::max(FBuffer.height() - StripRowsCut, 1) : FBuffer.height();
+        FSettings.ShowCoords ? std::max(FBuffer.height() - StripRowsCut, 1) : FBuffer.height();
     return FBuffer.copy(0, 0, FBuffer.width(), height);
 }
 
 QByteArray TGraph::VectorPicture(int Kind, QSize Size) {
     if (Kind != pkSvg && Kind != pkPdf) return QByteArray();
     if (Size.isEmpty()) Size = size();
-    const int height = Look.ShowCoords ? std::max(Size.height() - StripRowsCut, 1) : Size.height();
+    const int height =
+        FSettings.ShowCoords ? std::max(Size.height() - StripRowsCut, 1) : Size.height();
     // Drawing lays the picture out at its own size; the control keeps what it shows.
     struct TKeep {
         TGraph& Graph;

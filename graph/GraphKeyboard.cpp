@@ -64,7 +64,7 @@ void TGraph::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TGraph::ShowCentreCoords() {
-    if (!Look.ShowCoords) return;
+    if (!FSettings.ShowCoords) return;
     TCoordsStrip strip;
     // The strip is read again at this pixel for every frame of an animated zoom.
     strip.Pixel =

@@ -36,23 +36,6 @@ void TGraph::TGraphMarksDeleter::operator()(TGraphMarks* Marks) const {
     delete Marks;
 }
 
-void TGraph::SetShowBreaks(bool Value) {
-    if (FShowBreaks == Value) return;
-    FShowBreaks = Value;
-    FNeedsRender = true;
-    NotifyChange();
-    update();
-}
-
-void TGraph::SetShowSpecialPoints(bool Value) {
-    if (FShowSpecialPoints == Value) return;
-    FShowSpecialPoints = Value;
-    if (!Value) FMarks.reset(); // stops a search under way
-    FNeedsRender = true;
-    NotifyChange();
-    update();
-}
-
 bool TGraph::SpecialPointsPending() const {
     return FMarks && FMarks->Requested.has_value();
 }
@@ -122,7 +105,7 @@ void TGraph::MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks,
 }
 
 std::optional<std::string> TGraph::MarkTextAt(QPoint Pixel) const {
-    if (!FShowSpecialPoints || !FMarks || !FMarks->Shown) return std::nullopt;
+    if (!FSettings.ShowSpecialPoints || !FMarks || !FMarks->Shown) return std::nullopt;
     const TMark* nearest = nullptr;
     int best = 0;
     for (const TMark& m : FMarks->Marks) {

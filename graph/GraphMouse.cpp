@@ -45,24 +45,6 @@ bool Matches(TMouseAction Action, Qt::MouseButton Button, Qt::KeyboardModifiers 
     return false;
 }
 
-// The factor of a wheel notch about the cursor: 0.5 in, 2 out, less where the size limits
-// come first, so that the limit is reached exactly and the adjustment of the next render has
-// nothing to move (it would shrink or grow the view about its own centre, and the point under
-// the cursor would drift away). 1 at the limit: the notch does nothing. The larger side
-// reaches the upper limit, the smaller the lower one, as the render's adjustment has it.
-long double WheelFactor(const TViewRect& View, bool In) {
-    // Sides this close to a limit count as on it, so rounding never makes a notch of nothing.
-    constexpr long double Slack = 1e-9L;
-    const long double w = View.XMax - View.XMin;
-    const long double h = View.YMax - View.YMin;
-    if (In) {
-        const long double f = std::max(0.5L, MinViewExtent / std::min(w, h));
-        return f >= 1 - Slack ? 1 : f;
-    }
-    const long double f = std::min(2.0L, MaxViewExtent / std::max(w, h));
-    return f <= 1 + Slack ? 1 : f;
-}
-
 } // namespace
 
 TGHintForm* TGraph::MakeHintForm() {
@@ -127,7 +109,7 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
             FView = PannedView(FView, FPlotRect, p.x() - MousePos.x(), p.y() - MousePos.y());
             FNeedsRender = true;
             MousePos = p;
-            NotifyViewChange();
+            emit ViewChanged();
             Paint();
         }
     }
@@ -138,7 +120,7 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
         Selection.Bottom = y;
         Overlay->ShowSelection(Selection.Left, Selection.Top, x, y);
     }
-    if (Look.ShowCoords) {
+    if (FSettings.ShowCoords) {
         MousePos = p;
         DrawCoords();
     }
@@ -161,7 +143,7 @@ void TGraph::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TGraph::leaveEvent(QEvent* Event) {
     QWidget::leaveEvent(Event);
-    if (Look.ShowCoords) ClearCoords();
+    if (FSettings.ShowCoords) ClearCoords();
 }
 
 void TGraph::wheelEvent(QWheelEvent* Event) {
@@ -176,7 +158,7 @@ void TGraph::wheelEvent(QWheelEvent* Event) {
     if (std::abs(WheelDelta) < WheelStep) return;
     const bool in = WheelDelta > 0;
     WheelDelta = 0;
-    const long double factor = WheelFactor(FView, in);
+    const long double factor = WheelZoomFactor(FView, in);
     if (factor == 1) return;
     ZoomTo(ZoomAbout(FView, FPlotRect, p.x(), p.y(), factor));
 }
@@ -203,14 +185,14 @@ void TGraph::ZoomTo(const TViewRect& Target) {
     }
     FView = Target;
     FNeedsRender = true;
-    NotifyViewChange();
+    emit ViewChanged();
     Paint(); // the strip under a resting cursor is read again with the new picture
 }
 
 void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
     FView = Frame;
     FNeedsRender = true;
-    NotifyViewChange();
+    emit ViewChanged();
     Paint(); // the strip under a resting cursor is read again with the new picture
 }
 

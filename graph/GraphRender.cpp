@@ -51,18 +51,6 @@ bool TGraph::BufferStale() const {
            FBuffer.devicePixelRatio() != devicePixelRatioF() || ScreenDepth() != FBufferDepth;
 }
 
-void TGraph::SetAntialiasing(bool Value) {
-    if (Value == FAntialiasing) return;
-    FAntialiasing = Value;
-    Redraw();
-}
-
-void TGraph::SetAutoFracPart(bool Value) {
-    if (Value == FAutoFracPart) return;
-    FAutoFracPart = Value;
-    Redraw();
-}
-
 void TGraph::Paint() {
     repaint();
 }
@@ -107,18 +95,18 @@ void TGraph::Render() {
 
 void TGraph::DrawPicture(TCanvas& Canvas) {
     const int W = Canvas.Width(), H = Canvas.Height();
-    Canvas.SetFont(Look.FontNumb);
+    Canvas.SetFont(FSettings.FontNumb);
     Canvas.SetPenStyle(psSolid);
     Canvas.SetPenMode(pmCopy);
     Canvas.SetBrushStyle(bsSolid);
-    Canvas.SetBrushColor(Look.ColorBg);
+    Canvas.SetBrushColor(FSettings.ColorBg);
     Canvas.FillRect(MakeRect(0, 0, W, H));
 
     // The working rectangle, all four edges inside.
     TRect R = MakeRect(0, 0, W - 1, H - 1);
-    if (Look.ShowCoords) {
+    if (FSettings.ShowCoords) {
         // The strip's texts are written onto the screen by the mouse code, never into the picture.
-        Canvas.SetPenColor(Look.ColorBorder);
+        Canvas.SetPenColor(FSettings.ColorBorder);
         Canvas.Rectangle(MakeRect(0, H - StripHeight, W, H));
         Canvas.MoveTo(W - StripSeparatorFromRight, H - StripHeight + 1);
         Canvas.LineTo(W - StripSeparatorFromRight, H - 1);
@@ -129,9 +117,9 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     // painted again instead of the whole picture.
     Canvas.SetBrushStyle(bsClear);
     const TRect frameInside = MakeRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
-    DrawBorder(Canvas, Look.BorderStyle, Look.ColorBorder, R);
+    DrawBorder(Canvas, FSettings.BorderStyle, FSettings.ColorBorder, R);
     Canvas.SetBrushStyle(bsSolid);
-    if (Look.BorderStyle == bstSingle && Look.ShowCoords)
+    if (FSettings.BorderStyle == bstSingle && FSettings.ShowCoords)
         Canvas.FillRect(
             Intersect(frameInside, MakeRect(0, H - StripHeight, W, H - StripHeight + 1)));
     // The plot-area frame shares the outer frame's top and right lines.
@@ -141,15 +129,15 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     // The plot area for axis numbers of FracPartLen + 1 decimals.
     const auto layout = [&](int FracPartLen) {
         TRect plot = work;
-        if (Look.NumbHoriz) plot.Bottom -= Canvas.TextHeight(QStringLiteral("Xy")) + 4;
-        if (Look.NumbVert)
+        if (FSettings.NumbHoriz) plot.Bottom -= Canvas.TextHeight(QStringLiteral("Xy")) + 4;
+        if (FSettings.NumbVert)
             plot.Left += Canvas.TextWidth(QString::fromStdString(SampleLabel(FracPartLen))) + 4;
-        if (Look.GraphBorder != bstNone)
+        if (FSettings.GraphBorder != bstNone)
             plot = MakeRect(plot.Left + 1, plot.Top + 1, plot.Right - 1, plot.Bottom - 1);
         return plot;
     };
-    TGraphLook look = Look;
-    if (FAutoFracPart) {
+    TPictureSettings look = FSettings;
+    if (FSettings.AutoFracPart) {
         // More decimals widen the margin and the spacing of the numbers below, which can only
         // make the steps coarser: the fewest decimals that suffice for their own layout win.
         for (int f = 0; f <= MaxFracPartLen; ++f) {
@@ -168,7 +156,7 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
     DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
 
     FFormulaError = false;
-    Canvas.SetSmoothLines(FAntialiasing);
+    Canvas.SetSmoothLines(FSettings.Antialiasing);
     const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
                          FView.XMax > FView.XMin && FView.YMax > FView.YMin;
     for (int i = 0; i < FSeries->Count(); ++i) {
@@ -181,13 +169,13 @@ void TGraph::DrawPicture(TCanvas& Canvas) {
         }
         if (!extents) continue;
         if (F.Parametric())
-            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc, F.Color(),
-                                FShowBreaks);
+            DrawParametricCurve(Canvas, plot, FView, *FParser, *FParserY, F.ParamFunc(), F.Color(),
+                                FSettings.ShowBreaks);
         else
-            DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FShowBreaks);
+            DrawFunctionLine(Canvas, plot, FView, *FParser, F.Color(), FSettings.ShowBreaks);
     }
     Canvas.SetSmoothLines(false);
-    if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
+    if (FSettings.ShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
 
-    if (FFormulaError && Look.ShowCoords) Canvas.Draw(4, H - 16, WarningBitmap, clWhite);
+    if (FFormulaError && FSettings.ShowCoords) Canvas.Draw(4, H - 16, WarningBitmap, clWhite);
 }

@@ -17,7 +17,7 @@ void TGraph::SetView(const TViewRect& R) {
     if (FView.XMin > FView.XMax) std::swap(FView.XMin, FView.XMax);
     if (FView.YMin > FView.YMax) std::swap(FView.YMin, FView.YMax);
     FNeedsRender = true;
-    NotifyViewChange();
+    emit ViewChanged();
     Paint();
 }
 

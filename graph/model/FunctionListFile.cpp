@@ -56,11 +56,15 @@ bool ReadParametricField(int Field, const std::string& Text, TFunction& Object) 
     case 6:
         return ReadOrdinaryField(Field - 2, Text, Object);
     case 7:
-        return ParseReal(Text, Object.ParamFunc.MinT, DecimalSeparator());
     case 8:
-        return ParseReal(Text, Object.ParamFunc.MaxT, DecimalSeparator());
-    case 9:
-        return ParseIntField(Text, Object.ParamFunc.PointCount);
+    case 9: {
+        TParamFunc range = Object.ParamFunc();
+        const bool read = Field == 9   ? ParseIntField(Text, range.PointCount)
+                          : Field == 7 ? ParseReal(Text, range.MinT, DecimalSeparator())
+                                       : ParseReal(Text, range.MaxT, DecimalSeparator());
+        Object.SetParamFunc(range);
+        return read;
+    }
     }
     return false;
 }
@@ -92,7 +96,7 @@ std::string FunctionEntryText(const TFunction& Object) {
     const std::string visible = BoolToText(Object.Visible());
     if (!Object.Parametric()) return "0|" + Object.Formula() + "|" + color + "|" + visible;
     const char separator = DecimalSeparator();
-    const TParamFunc& range = Object.ParamFunc;
+    const TParamFunc& range = Object.ParamFunc();
     return "1|" + Object.Caption() + "|" + Object.Formula() + "|" + Object.FormulaY() + "|" +
            color + "|" + visible + "|" + FormatGeneral(range.MinT, 15, separator) + "|" +
            FormatGeneral(range.MaxT, 15, separator) + "|" + std::to_string(range.PointCount);

@@ -250,9 +250,9 @@ TEST_F(GraphRenderTest, ParametricStepComesFromBothEndsOfTheRange) {
     TFunction& f = AddFunction(*graph, "t", Curve);
     f.SetParametric(true);
     f.SetFormula(1, "t*t/4");
-    f.ParamFunc.MinT = 1;
-    f.ParamFunc.MaxT = 5;
-    f.ParamFunc.PointCount = 4;
+    f.SetMinT(1);
+    f.SetMaxT(5);
+    f.SetPointCount(4);
     graph->Redraw();
     Rendered();
     for (long double t : {1.0L, 2.5L, 4.0L, 5.5L})
@@ -279,9 +279,9 @@ TEST_F(GraphRenderTest, ParametricCurvesWithoutSamplesDrawNothing) {
         TFunction& f = AddFunction(*graph, "0*t+5", Curve);
         f.SetParametric(true);
         f.SetFormula(1, "1");
-        f.ParamFunc.MinT = c.MinT;
-        f.ParamFunc.MaxT = c.MaxT;
-        f.ParamFunc.PointCount = c.PointCount;
+        f.SetMinT(c.MinT);
+        f.SetMaxT(c.MaxT);
+        f.SetPointCount(c.PointCount);
         const QImage& picture = Rendered();
         int drawn = 0;
         for (int y = 0; y < picture.height(); ++y)
@@ -298,9 +298,9 @@ TEST_F(GraphRenderTest, HugeParametricStepCountsDrawLikeAMillion) {
         TFunction& f = AddFunction(*graph, "6*cos(t)", Curve);
         f.SetParametric(true);
         f.SetFormula(1, "6*sin(3*t)");
-        f.ParamFunc.MinT = 0;
-        f.ParamFunc.MaxT = 7;
-        f.ParamFunc.PointCount = PointCount;
+        f.SetMinT(0);
+        f.SetMaxT(7);
+        f.SetPointCount(PointCount);
         graph->Redraw();
         return Rendered();
     };
@@ -362,9 +362,9 @@ TEST_F(GraphRenderTest, RandomViewsSizesAndStylesRenderAndFinish) {
     TFunction& p = AddFunction(*graph, "t*cos(t)", Axis);
     p.SetParametric(true);
     p.SetFormula(1, "t*sin(t)");
-    p.ParamFunc.MinT = -50;
-    p.ParamFunc.MaxT = 50;
-    p.ParamFunc.PointCount = 500;
+    p.SetMinT(-50);
+    p.SetMaxT(50);
+    p.SetPointCount(500);
     std::mt19937 random(20261213);
     auto uniform = [&](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(random);
