@@ -68,6 +68,8 @@ BENCHMARK(BM_RecordOneEdit)->Unit(benchmark::kMicrosecond);
 // One parameter's value moved, then recorded: a slider step, merged into the drag's step.
 void BM_RecordOneParameterStep(benchmark::State& State) {
     TBigWork work(true);
+    // Hidden, so the repaint that follows a value is no part of the measure.
+    work.Main.hide();
     const int index = work.Params.IndexOfName("p50");
     int round = 0;
     for (auto _ : State) {
