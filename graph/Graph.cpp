@@ -7,10 +7,8 @@
 #include "platform/qt/Resources.h"
 
 TGraph::TGraph(QWidget* Parent)
-    : QWidget(Parent), FParser(std::make_unique<TTreeParser>()),
-      FParserY(std::make_unique<TTreeParser>()), WarningBitmap(WarningPicture()),
-      FSeries(std::make_unique<TSeries>()) {
-    FSeries->OnChange = [this](TSeries&) { SeriesChanged(); };
+    : QWidget(Parent), WarningBitmap(WarningPicture()) {
+    FModel.Series->OnChange = [this](TSeries&) { SeriesChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // the keyboard pans and zooms too
     resize(60, 40);
@@ -18,27 +16,27 @@ TGraph::TGraph(QWidget* Parent)
 
 TGraph::~TGraph() {
     if (FGraphList) FGraphList->GraphDestroyed(*this);
-    FSeries->OnChange = nullptr;
+    FModel.Series->OnChange = nullptr;
 }
 
 void TGraph::SetSettings(const TPictureSettings& Value) {
-    if (FSettings == Value) return;
-    FSettings = Value;
-    if (!FSettings.ShowSpecialPoints) FMarks.reset(); // stops a search under way
+    if (FModel.Settings == Value) return;
+    FModel.Settings = Value;
+    if (!FModel.Settings.ShowSpecialPoints) FMarks.reset(); // stops a search under way
     FNeedsRender = true;
     emit Changed();
     update();
 }
 
 template <class T> void TGraph::SetSetting(T TPictureSettings::*Field, const T& Value) {
-    TPictureSettings settings = FSettings;
+    TPictureSettings settings = FModel.Settings;
     settings.*Field = Value;
     SetSettings(settings);
 }
 
 void TGraph::SetAspectRatio(long double Value) {
-    if (Value == 0 || Value == FAspectRatio) return;
-    FAspectRatio = Value;
+    if (Value == 0 || Value == FModel.AspectRatio) return;
+    FModel.AspectRatio = Value;
     FNeedsRender = true;
     emit Changed();
     update();
@@ -101,15 +99,15 @@ void TGraph::SeriesChanged() {
 }
 
 long double* TGraph::SetParameter(int Which, const std::string& Name, long double Value) {
-    long double* cell = (Which == 0 ? FParser : FParserY)->SetVariable(Name, Value);
+    long double* cell = (Which == 0 ? FModel.Parser : FModel.ParserY)->SetVariable(Name, Value);
     FNeedsRender = true;
     update();
     return cell;
 }
 
 void TGraph::RemoveParameter(const std::string& Name) {
-    FParser->RemoveVariable(Name);
-    FParserY->RemoveVariable(Name);
+    FModel.Parser->RemoveVariable(Name);
+    FModel.ParserY->RemoveVariable(Name);
     FNeedsRender = true;
     update();
 }

@@ -1,8 +1,11 @@
-// The graph control: plots the series of functions over a world rectangle, on screen and into
-// pictures. One class; its work is split over files by concern (state, view, rendering, export).
+// The graph control: the widget that shows the model (GraphModel.h) drawn by the rendering
+// (PictureRender.h), exports it (PictureExport.h), and adds the mouse, the zoom animation and
+// the hint; the setters notify through its signals.
 #pragma once
 
+#include "graph/GraphModel.h"
 #include "graph/GraphTypes.h"
+#include "graph/PictureExport.h"
 #include "graph/PictureSettings.h"
 #include "graph/ViewRect.h"
 #include "graph/ZoomThread.h"
@@ -30,9 +33,6 @@ class TGraphListBinding;
 class TSeries;
 class TTreeParser;
 
-// Kinds of picture file written by SavePicture.
-enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3, pkSvg = 4, pkPdf = 5 };
-
 class TGraph : public QWidget, public TParameterHost, private TZoomFrameSink {
     Q_OBJECT
 
@@ -44,45 +44,45 @@ public:
     // value; otherwise it stores it, marks the picture stale, emits Changed once and schedules a
     // repaint. The setters of single settings below go through it.
 
-    const TPictureSettings& Settings() const { return FSettings; }
+    const TPictureSettings& Settings() const { return FModel.Settings; }
     void SetSettings(const TPictureSettings& Value);
 
-    uint8_t FracPartLen() const { return FSettings.FracPartLen; }
+    uint8_t FracPartLen() const { return FModel.Settings.FracPartLen; }
     void SetFracPartLen(uint8_t Value);
-    TBorderStyle BorderStyle() const { return FSettings.BorderStyle; }
+    TBorderStyle BorderStyle() const { return FModel.Settings.BorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
-    TColor ColorAxis() const { return FSettings.ColorAxis; }
+    TColor ColorAxis() const { return FModel.Settings.ColorAxis; }
     void SetColorAxis(TColor Value);
-    TColor ColorBg() const { return FSettings.ColorBg; }
+    TColor ColorBg() const { return FModel.Settings.ColorBg; }
     void SetColorBg(TColor Value);
-    TColor ColorBorder() const { return FSettings.ColorBorder; }
+    TColor ColorBorder() const { return FModel.Settings.ColorBorder; }
     void SetColorBorder(TColor Value);
-    TColor ColorGrid() const { return FSettings.ColorGrid; }
+    TColor ColorGrid() const { return FModel.Settings.ColorGrid; }
     void SetColorGrid(TColor Value);
-    const TFont& FontNumb() const { return FSettings.FontNumb; }
+    const TFont& FontNumb() const { return FModel.Settings.FontNumb; }
     void SetFontNumb(const TFont& Value); // copies the font's attributes
-    TBorderStyle GraphBorder() const { return FSettings.GraphBorder; }
+    TBorderStyle GraphBorder() const { return FModel.Settings.GraphBorder; }
     void SetGraphBorder(TBorderStyle Value);
-    TGridStyles GridStyle() const { return FSettings.GridStyle; }
+    TGridStyles GridStyle() const { return FModel.Settings.GridStyle; }
     void SetGridStyle(TGridStyles Value);
-    bool ShowCoords() const { return FSettings.ShowCoords; }
+    bool ShowCoords() const { return FModel.Settings.ShowCoords; }
     void SetShowCoords(bool Value);
-    bool NumbHoriz() const { return FSettings.NumbHoriz; }
+    bool NumbHoriz() const { return FModel.Settings.NumbHoriz; }
     void SetNumbHoriz(bool Value);
-    bool NumbVert() const { return FSettings.NumbVert; }
+    bool NumbVert() const { return FModel.Settings.NumbVert; }
     void SetNumbVert(bool Value);
-    bool ShowBreaks() const { return FSettings.ShowBreaks; }
+    bool ShowBreaks() const { return FModel.Settings.ShowBreaks; }
     void SetShowBreaks(bool Value);
-    bool ShowSpecialPoints() const { return FSettings.ShowSpecialPoints; }
+    bool ShowSpecialPoints() const { return FModel.Settings.ShowSpecialPoints; }
     // The marks are searched again when the view, a formula or a parameter changed: on this
     // thread while a search takes at most a frame, else on a worker, whose result is drawn when
     // it comes; the strip names the mark under the cursor.
     void SetShowSpecialPoints(bool Value);
     // Whether a search for the marks runs on the worker.
     bool SpecialPointsPending() const;
-    bool Antialiasing() const { return FSettings.Antialiasing; }
+    bool Antialiasing() const { return FModel.Settings.Antialiasing; }
     void SetAntialiasing(bool Value);
-    bool AutoFracPart() const { return FSettings.AutoFracPart; }
+    bool AutoFracPart() const { return FModel.Settings.AutoFracPart; }
     void SetAutoFracPart(bool Value);
     // The FracPartLen the last render's axis numbers used (FracPartLen unless AutoFracPart).
     uint8_t ShownFracPartLen() const { return FShownFracPartLen; }
@@ -90,10 +90,10 @@ public:
     // ---- Behaviour of the control. AspectRatio notifies as the settings do; the others are
     // plain stores.
 
-    long double AspectRatio() const { return FAspectRatio; }
+    long double AspectRatio() const { return FModel.AspectRatio; }
     void SetAspectRatio(long double Value); // 0 is ignored
-    bool MaintainRatio() const { return FMaintainRatio; }
-    void SetMaintainRatio(bool Value) { FMaintainRatio = Value; }
+    bool MaintainRatio() const { return FModel.MaintainRatio; }
+    void SetMaintainRatio(bool Value) { FModel.MaintainRatio = Value; }
     TMouseAction MousePan() const { return FMousePan; }
     void SetMousePan(TMouseAction Value) { FMousePan = Value; }
     TMouseAction MouseZoom() const { return FMouseZoom; }
@@ -116,7 +116,9 @@ signals:
 public:
     // ---- The plotted objects and the parameters.
 
-    TSeries& Series() const { return *FSeries; }
+    TSeries& Series() const { return *FModel.Series; }
+    // What the control draws, for drawing it elsewhere (DrawGraphPicture, VectorPictureOf).
+    const TGraphModel& Model() const { return FModel; }
     // The series' change notification: stale picture, the bound list rebuilt, Changed, repaint.
     void SeriesChanged();
     TGraphListBinding* GraphList() const { return FGraphList; }
@@ -131,12 +133,12 @@ public:
     // Marks the picture stale and repaints at once.
     void Redraw();
 
-    TTreeParser& Parser() const { return *FParser; }   // f(x) and x(t)
-    TTreeParser& ParserY() const { return *FParserY; } // y(t)
+    TTreeParser& Parser() const { return *FModel.Parser; }   // f(x) and x(t)
+    TTreeParser& ParserY() const { return *FModel.ParserY; } // y(t)
 
     // ---- The view (GraphView.cpp).
 
-    const TViewRect& View() const { return FView; }
+    const TViewRect& View() const { return FModel.View; }
     // Ignores a rectangle of zero width or height (or with an edge that is no finite number);
     // otherwise stores it with its edges ordered, emits ViewChanged and repaints at once.
     // The size limits and the aspect ratio are applied by the next render.
@@ -159,9 +161,8 @@ public:
     void Paint();
     // Draws the complete picture into Buffer at the control's size.
     void Render();
-    // The one drawing routine of the picture, for any canvas: lays out the control at the
-    // canvas' size, adjusts the view to it and draws frames, grid, numbers, curves and the
-    // warning mark. Updates View and PlotRect.
+    // The picture drawn by DrawGraphPicture on any canvas, with this control's marks; updates
+    // View and PlotRect.
     void DrawPicture(TCanvas& Canvas);
     const QImage& Buffer() const { return FBuffer; }
     bool NeedsRender() const { return FNeedsRender; }
@@ -243,9 +244,11 @@ private:
     void DrawCoords();
     void ClearCoords();
     void UpdateHint();
-    // Special points (GraphMarks.cpp)
-    void DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot);
-    TMarkRequest MarkRequest() const;
+    // Special points (GraphMarks.cpp), on the plot area Plot showing View
+    void DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot, const TViewRect& View);
+    TMarkRequest MarkRequest(const TRect& Plot, const TViewRect& View) const;
+    // The painter of this control's marks for DrawGraphPicture.
+    TMarkPainter MarkPainter();
     void MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds);
     // The strip's text of the mark at a pixel, when one is drawn there.
     std::optional<std::string> MarkTextAt(QPoint Pixel) const;
@@ -253,18 +256,16 @@ private:
     void HintCaptureMove(QPoint Position);
     void EndHint();
 
-    // Settings
-    TPictureSettings FSettings;
-    long double FAspectRatio = 1;
-    bool FMaintainRatio = true;
+    // The model it draws: series, evaluators, picture settings, view
+    TGraphModel FModel;
+    // Behaviour
     TMouseAction FMousePan = maRight;
     TMouseAction FMouseZoom = maRight;
     TMouseAction FMouseFuncHint = maShift;
     int FZoomTime = 200;
     uint8_t FShownFracPartLen = 0;
 
-    // View and picture state
-    TViewRect FView = MakeViewRect(-10, -10, 10, 10);
+    // Picture state
     TGraphListBinding* FGraphList = nullptr;
     QImage FBuffer;
     bool FNeedsRender = true;
@@ -285,10 +286,7 @@ private:
     TGraphOverlay* Overlay = MakeOverlay();
 
     // Owned objects
-    std::unique_ptr<TTreeParser> FParser;
-    std::unique_ptr<TTreeParser> FParserY;
     QImage WarningBitmap;
-    std::unique_ptr<TSeries> FSeries;
     struct TGraphMarksDeleter {
         void operator()(TGraphMarks* Marks) const;
     };

@@ -106,7 +106,8 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
         } else {
             setCursor(PanningCursor());
             MouseState = msPanning;
-            FView = PannedView(FView, FPlotRect, p.x() - MousePos.x(), p.y() - MousePos.y());
+            FModel.View =
+                PannedView(FModel.View, FPlotRect, p.x() - MousePos.x(), p.y() - MousePos.y());
             FNeedsRender = true;
             MousePos = p;
             emit ViewChanged();
@@ -120,7 +121,7 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
         Selection.Bottom = y;
         Overlay->ShowSelection(Selection.Left, Selection.Top, x, y);
     }
-    if (FSettings.ShowCoords) {
+    if (FModel.Settings.ShowCoords) {
         MousePos = p;
         DrawCoords();
     }
@@ -136,14 +137,15 @@ void TGraph::mouseReleaseEvent(QMouseEvent* Event) {
         Overlay->HideSelection();
         if (Event->button() == Qt::LeftButton) ZoomToSelection();
     }
-    if ((MouseState & msZoomOutPending) && MoveCount < DragMoves) ZoomTo(ZoomOutTarget(FView));
+    if ((MouseState & msZoomOutPending) && MoveCount < DragMoves)
+        ZoomTo(ZoomOutTarget(FModel.View));
     MouseState = 0;
     setCursor(Qt::CrossCursor);
 }
 
 void TGraph::leaveEvent(QEvent* Event) {
     QWidget::leaveEvent(Event);
-    if (FSettings.ShowCoords) ClearCoords();
+    if (FModel.Settings.ShowCoords) ClearCoords();
 }
 
 void TGraph::wheelEvent(QWheelEvent* Event) {
@@ -158,39 +160,40 @@ void TGraph::wheelEvent(QWheelEvent* Event) {
     if (std::abs(WheelDelta) < WheelStep) return;
     const bool in = WheelDelta > 0;
     WheelDelta = 0;
-    const long double factor = WheelZoomFactor(FView, in);
+    const long double factor = WheelZoomFactor(FModel.View, in);
     if (factor == 1) return;
-    ZoomTo(ZoomAbout(FView, FPlotRect, p.x(), p.y(), factor));
+    ZoomTo(ZoomAbout(FModel.View, FPlotRect, p.x(), p.y(), factor));
 }
 
 void TGraph::ZoomToSelection() {
     const TRect& s = Selection;
-    TViewRect target = s.Left == s.Right || s.Top == s.Bottom
-                           ? ZoomInTarget(FView)
-                           : SelectionTarget(FView, FPlotRect, s.Left, s.Top, s.Right, s.Bottom);
+    TViewRect target =
+        s.Left == s.Right || s.Top == s.Bottom
+            ? ZoomInTarget(FModel.View)
+            : SelectionTarget(FModel.View, FPlotRect, s.Left, s.Top, s.Right, s.Bottom);
     AdjustView(target);
-    if (ZoomsIn(target, FView)) ZoomTo(target);
+    if (ZoomsIn(target, FModel.View)) ZoomTo(target);
 }
 
 void TGraph::ZoomTo(const TViewRect& Target) {
     if (FZoomTime > 0) {
         TZoomFrameSink& sink = *this;
         try {
-            ZoomThread = std::make_unique<TZoomThread>(sink, FView, Target, FZoomTime, FRenderTime,
-                                                       MakeQueuedPost(*this));
+            ZoomThread = std::make_unique<TZoomThread>(sink, FModel.View, Target, FZoomTime,
+                                                       FRenderTime, MakeQueuedPost(*this));
             return;
         } catch (const std::system_error&) {
             // No thread to be had: the view jumps to the target instead.
         }
     }
-    FView = Target;
+    FModel.View = Target;
     FNeedsRender = true;
     emit ViewChanged();
     Paint(); // the strip under a resting cursor is read again with the new picture
 }
 
 void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
-    FView = Frame;
+    FModel.View = Frame;
     FNeedsRender = true;
     emit ViewChanged();
     Paint(); // the strip under a resting cursor is read again with the new picture

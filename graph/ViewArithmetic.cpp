@@ -1,5 +1,7 @@
 #include "graph/ViewArithmetic.h"
 
+#include "graph/GridSteps.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -112,4 +114,14 @@ long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double 
 long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py) {
     const long double ky = (View.YMax - View.YMin) / (Plot.Bottom - Plot.Top);
     return View.YMin + (Plot.Bottom - Py) * ky;
+}
+
+QPoint WorldToPixel(const TViewRect& View, const TRect& Plot, long double x, long double y) {
+    constexpr int64_t Limit = 2147483647;
+    const long double kx = (View.XMax - View.XMin) / (Plot.Right - Plot.Left);
+    const long double ky = (View.YMax - View.YMin) / (Plot.Bottom - Plot.Top);
+    const int64_t px = Plot.Left + RoundLimited((x - View.XMin) / kx, Limit);
+    const int64_t py = Plot.Bottom - RoundLimited((y - View.YMin) / ky, Limit);
+    return QPoint(static_cast<int>(std::clamp<int64_t>(px, -Limit, Limit)),
+                  static_cast<int>(std::clamp<int64_t>(py, -Limit, Limit)));
 }

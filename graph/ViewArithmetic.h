@@ -4,6 +4,8 @@
 #include "graph/ViewRect.h"
 #include "platform/qt/PixelRect.h"
 
+#include <QPoint>
+
 // The smallest and the largest width and height of a view, in world units.
 inline constexpr long double MinViewExtent = 1e-8L;
 inline constexpr long double MaxViewExtent = 1e6L;
@@ -27,3 +29,7 @@ void AdjustViewRect(TViewRect& R, long double PlotWidth, long double PlotHeight,
 // column R and YMax on row T) showing View.
 long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double Px);
 long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py);
+
+// The pixel of a world point on the plot area Plot showing View (rounded, ties to even), kept
+// within the range of int.
+QPoint WorldToPixel(const TViewRect& View, const TRect& Plot, long double x, long double y);

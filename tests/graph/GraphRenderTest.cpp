@@ -1,6 +1,8 @@
 // The picture of the graph, pixel by pixel where the layout fixes pixels.
 #include "GraphTestSupport.h"
 
+#include "graph/PictureExport.h"
+#include "graph/PictureRender.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Resources.h"
 
@@ -386,6 +388,36 @@ TEST_F(GraphRenderTest, RandomViewsSizesAndStylesRenderAndFinish) {
         EXPECT_EQ(graph->Buffer().size(), graph->size());
         EXPECT_LE(graph->View().XMin, graph->View().XMax);
     }
+}
+
+// The rendering is a function of a canvas, the model and the view: drawn on a plain picture with
+// no widget at all, a model like the control's gives the control's picture, layout and view.
+TEST(PictureRender, DrawsWithoutAWidgetWhatTheControlShows) {
+    auto graph = MakeGraphWithPlot(300, 200);
+    AddFunction(*graph, "sin(x)*3", 0x0000FF);
+    AddFunction(*graph, "2*x+1", 0x008000);
+    AddFunction(*graph, "x+", 0x008000); // the warning mark
+    graph->SetView(MakeViewRect(-7, -4, 9, 5));
+    const QImage shown = graph->ExportedPicture();
+
+    TGraphModel model;
+    model.Settings = graph->Settings();
+    for (const char* formula : {"sin(x)*3", "2*x+1", "x+"})
+        AddFunction(*model.Series, formula, formula[0] == 's' ? 0x0000FF : 0x008000);
+    QImage picture(graph->size(), QImage::Format_RGB32);
+    TViewRect view = MakeViewRect(-7, -4, 9, 5);
+    TPictureLayout layout;
+    {
+        TCanvas canvas(picture);
+        layout = DrawGraphPicture(canvas, model, view, WarningPicture());
+    }
+    EXPECT_EQ(layout.PlotRect, graph->PlotRect());
+    EXPECT_TRUE(layout.FormulaError);
+    EXPECT_EQ(view, graph->View());
+    EXPECT_EQ(ExportedPart(picture, true), shown);
+    // The vector picture of the same model needs no widget either.
+    EXPECT_TRUE(
+        VectorPictureOf(model, view, pkSvg, picture.size(), WarningPicture()).contains("<svg"));
 }
 
 TEST_F(GraphRenderTest, FarViewsStillFinish) {
