@@ -38,17 +38,9 @@ std::string FunctionSubject(const TFunctionState& F) {
 } // namespace
 
 TFunctionState FunctionStateOf(const TFunction& F) {
-    TFunctionState s;
-    s.Formula = F.Formula();
-    s.FormulaY = F.FormulaY();
-    s.Caption = F.Caption();
-    s.Parametric = F.Parametric();
-    s.Color = F.Color();
-    s.Visible = F.Visible();
-    s.MinT = F.ParamFunc().MinT;
-    s.MaxT = F.ParamFunc().MaxT;
-    s.PointCount = F.ParamFunc().PointCount;
-    return s;
+    const TParamFunc& range = F.ParamFunc();
+    return {F.Formula(), F.FormulaY(), F.Caption(), F.Parametric(),  F.Color(),
+            F.Visible(), range.MinT,   range.MaxT,  range.PointCount};
 }
 
 std::vector<TParameterState> ParameterStatesOf(const TParameterList& List) {
