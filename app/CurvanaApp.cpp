@@ -111,9 +111,8 @@ TCurvanaApp::~TCurvanaApp() = default;
 
 void TCurvanaApp::InstallFonts() {
     FontMessages = std::make_unique<TResourceMessages>();
-    static TDlResourceLibraryLoader loader;
-    Fonts =
-        std::make_unique<TFontInstaller>(loader, *FontMessages, DefaultFontInstallPlaces(Files));
+    Fonts = std::make_unique<TFontInstaller>(FontLibraries, *FontMessages,
+                                             DefaultFontInstallPlaces(Files));
     Fonts->Install();
 }
 
@@ -151,12 +150,9 @@ void TCurvanaApp::WireCommands() {
 
     // Undo starts after the start-up lists, which are not the user's edits.
     Undo = std::make_unique<TUndoRecorder>(main.Graph(), main.Parameters(), *List, main, Errors);
-    QObject::connect(Params.get(), &TParametrForm::ParametersEdited, Undo.get(),
-                     &TUndoRecorder::MaybeChanged);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, List.get(), &TGListForm::GListClick);
     QObject::connect(Undo.get(), &TUndoRecorder::Restored, Params.get(),
                      &TParametrForm::ShowSelectedParameter);
-    QObject::connect(Undo.get(), &TUndoRecorder::Restored, menu, &TGraphMenu::RefreshFromGraph);
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
     menu->SetAreaLinks(*List, main);
 
@@ -219,7 +215,6 @@ void TCurvanaApp::LoadStartLists() {
             ReportLater(CurrentExceptionMessage());
         }
     }
-    FMain->Graph().Redraw();
 }
 
 void TCurvanaApp::LoadDeveloperSettings() {

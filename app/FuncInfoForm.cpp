@@ -309,11 +309,14 @@ void TFuncInfoForm::ShowFunctionInfo(bool Parametric) {
             EditCaption->setText(QString::fromStdString(object.Caption()));
             EditX->setText(QString::fromStdString(object.Formula()));
             EditY->setText(QString::fromStdString(object.FormulaY()));
-            // Shown, not stored back: a point count below 2 stays in the object as it is.
+            // Shown, not stored back: a point count below 2 stays in the object as it is. A box
+            // that holds the value already keeps its text, so a number being typed stays as
+            // typed when storing it shows this window again.
             const QSignalBlocker from(RangeFrom), to(RangeTo), steps(seDigitiz);
-            RangeFrom->SetValue(object.ParamFunc.MinT);
-            RangeTo->SetValue(object.ParamFunc.MaxT);
-            seDigitiz->setValue(object.ParamFunc.PointCount);
+            const TParamFunc& range = object.ParamFunc();
+            if (RangeFrom->Value() != range.MinT) RangeFrom->SetValue(range.MinT);
+            if (RangeTo->Value() != range.MaxT) RangeTo->SetValue(range.MaxT);
+            if (seDigitiz->value() != range.PointCount) seDigitiz->setValue(range.PointCount);
             return;
         }
         EditFunc->setText(QString::fromStdString(object.Formula()));
@@ -349,25 +352,23 @@ void TFuncInfoForm::EditXKeyDown(QLineEdit& Sender, int Key) {
     default:
         return;
     }
-    Graph.Redraw();
 }
 
 void TFuncInfoForm::RangeFromChange(int Tag) {
     TFunction& object = Selected();
     switch (Tag) {
     case 0:
-        object.ParamFunc.MinT = RangeFrom->Value();
+        object.SetMinT(RangeFrom->Value());
         break;
     case 1:
-        object.ParamFunc.MaxT = RangeTo->Value();
+        object.SetMaxT(RangeTo->Value());
         break;
     case 2:
-        object.ParamFunc.PointCount = seDigitiz->value();
+        object.SetPointCount(seDigitiz->value());
         break;
     default:
-        return;
+        break;
     }
-    Graph.Redraw();
 }
 
 void TFuncInfoForm::seDerOrderChange() {

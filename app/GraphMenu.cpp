@@ -15,7 +15,6 @@
 #include "widgets/HintText.h"
 
 #include <QAction>
-#include <string_view>
 
 const char* const TGraphMenu::FracPartCaption = "Длина дробной части";
 const char* const TGraphMenu::FracPartPrompt = "Введите длину дробной части(от 1 до 9)";
@@ -46,8 +45,10 @@ TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDial
                    "|Копировать рабочее поле в буфер обмена");
     connect(item, &QAction::triggered, this, guarded([this] { miCopyClipBrdClick(); }));
     addSeparator()->setObjectName(QStringLiteral("miSeparator1"));
-    item = AddItem("miWhiteBg", 0, "&Белый фон", true, false, "Сделать фон белым");
-    connect(item, &QAction::triggered, this, guarded([this, item] { miWhiteBgClick(*item); }));
+    WhiteBgItem = AddItem("miWhiteBg", 0, "&Белый фон", true, false, "Сделать фон белым");
+    connect(WhiteBgItem, &QAction::triggered, this, guarded([this] {
+                this->Graph.SetSettings(ToggleWhiteBackground(this->Graph.Settings()));
+            }));
     const struct {
         const char* Name;
         int Tag;
@@ -57,42 +58,55 @@ TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDial
                  {"miNumbVert", ptNumbVert, "Числа по &верт."},
                  {"miNumbHoriz", ptNumbHoriz, "Числа по &гор."}};
     for (const auto& part : parts) {
-        item = AddItem(part.Name, part.Tag, part.Caption, true, true, FState.ItemHint(part.Tag));
-        connect(item, &QAction::triggered, this, guarded([this, item] { miAxisClick(*item); }));
+        item = AddItem(part.Name, part.Tag, part.Caption, true, true,
+                       TagHint(Graph.Settings(), part.Tag));
+        const int tag = part.Tag;
+        connect(item, &QAction::triggered, this, guarded([this, tag] {
+                    this->Graph.SetSettings(ToggleTag(this->Graph.Settings(), tag));
+                }));
+        TagItems.emplace_back(item, tag);
     }
     item =
         AddItem("miFracPart", 0, "&Дробная часть", false, false, "|Установить длну дробной части");
     connect(item, &QAction::triggered, this, guarded([this] { miFracPartClick(); }));
 
-    // Beyond the classic items: options of the drawing, all off at the start.
+    // Beyond the classic items: options of the drawing, all off at the start. A new option is a
+    // field of the settings, a row here and its drawing.
     const struct {
         const char* Name;
         const char* Caption;
         const char* Hint;
-        void (TGraph::*Set)(bool);
+        bool TPictureSettings::*Field;
+        bool SeparatorBefore;
     } options[] = {
         {"miAutoFracPart", "&Авто", "|Столько знаков после запятой, сколько нужно шагу сетки",
-         &TGraph::SetAutoFracPart},
+         &TPictureSettings::AutoFracPart, false},
         {"miSpecialPoints", "Особые &точки",
          "|Отметить корни, экстремумы и пересечения видимых функций",
-         &TGraph::SetShowSpecialPoints},
+         &TPictureSettings::ShowSpecialPoints, true},
         {"miBreaks", "&Разрывы", "|Не соединять кривую через полюсы и скачки",
-         &TGraph::SetShowBreaks},
+         &TPictureSettings::ShowBreaks, false},
         {"miAntialiasing", "С&глаживание", "|Рисовать кривые со сглаживанием",
-         &TGraph::SetAntialiasing},
+         &TPictureSettings::Antialiasing, false},
     };
     for (const auto& option : options) {
-        if (std::string_view(option.Name) == "miSpecialPoints")
-            addSeparator()->setObjectName(QStringLiteral("miSeparator2"));
-        item = AddItem(option.Name, 0, option.Caption, true, false, QString::fromUtf8(option.Hint));
-        const auto set = option.Set;
-        connect(item, &QAction::triggered, this,
-                guarded([this, item, set] { (this->Graph.*set)(item->isChecked()); }));
+        if (option.SeparatorBefore) addSeparator()->setObjectName(QStringLiteral("miSeparator2"));
+        item = AddItem(option.Name, 0, option.Caption, true, Graph.Settings().*option.Field,
+                       QString::fromUtf8(option.Hint));
+        const auto field = option.Field;
+        connect(item, &QAction::triggered, this, guarded([this, item, field] {
+                    TPictureSettings settings = this->Graph.Settings();
+                    settings.*field = item->isChecked();
+                    this->Graph.SetSettings(settings);
+                }));
+        OptionItems.emplace_back(item, field);
     }
-    item = AddItem("miArea", 0, "&Площадь…", true, false, QString::fromUtf8(AreaHint));
-    connect(item, &QAction::triggered, this, guarded([this] { miAreaClick(); }));
+    AreaItem = AddItem("miArea", 0, "&Площадь…", true, false, QString::fromUtf8(AreaHint));
+    connect(AreaItem, &QAction::triggered, this, guarded([this] { miAreaClick(); }));
     // The area goes with its function's change, behind the menu's back.
     connect(this, &QMenu::aboutToShow, this, [this] { RefreshAreaItem(); });
+    connect(&Graph, &TGraph::Changed, this, &TGraphMenu::ShowSettings);
+    ShowSettings();
 }
 
 void TGraphMenu::SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLine) {
@@ -101,11 +115,9 @@ void TGraphMenu::SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLi
 }
 
 void TGraphMenu::RefreshAreaItem() {
-    QAction* item = findChild<QAction*>(QStringLiteral("miArea"));
-    if (!item) return;
     const bool shown = Graph.Area().has_value();
-    item->setChecked(shown);
-    ApplyHint(*item, QString::fromUtf8(shown ? AreaClearHint : AreaHint));
+    AreaItem->setChecked(shown);
+    ApplyHint(*AreaItem, QString::fromUtf8(shown ? AreaClearHint : AreaHint));
 }
 
 void TGraphMenu::AddUndoActions(QAction* Undo, QAction* Redo) {
@@ -114,29 +126,15 @@ void TGraphMenu::AddUndoActions(QAction* Undo, QAction* Redo) {
     addAction(Redo);
 }
 
-void TGraphMenu::RefreshFromGraph() {
-    const TGridStyles grid = Graph.GridStyle();
-    FState.WhiteBg = Graph.ColorBg() == clWhite;
-    FState.Axis = grid.Contains(gsXAxis);
-    FState.Grid = grid.Contains(gsXGrid);
-    FState.NumbVert = Graph.NumbVert();
-    FState.NumbHoriz = Graph.NumbHoriz();
-    const auto mark = [this](const char* Name, bool Checked) {
-        if (QAction* item = findChild<QAction*>(QString::fromLatin1(Name)))
-            item->setChecked(Checked);
-    };
-    mark("miWhiteBg", FState.WhiteBg);
-    for (const char* name : {"miAxis", "miGrid", "miNumbVert", "miNumbHoriz"}) {
-        QAction* item = findChild<QAction*>(QString::fromLatin1(name));
-        if (!item) continue;
-        const int tag = item->property("Tag").toInt();
-        item->setChecked(FState.Checked(tag));
-        ApplyHint(*item, FState.ItemHint(tag));
+void TGraphMenu::ShowSettings() {
+    const TPictureSettings& settings = Graph.Settings();
+    WhiteBgItem->setChecked(WhiteBackground(settings));
+    for (auto [item, tag] : TagItems) {
+        item->setChecked(TagChecked(settings, tag));
+        ApplyHint(*item, TagHint(settings, tag));
     }
-    mark("miAutoFracPart", Graph.AutoFracPart());
-    mark("miSpecialPoints", Graph.ShowSpecialPoints());
-    mark("miBreaks", Graph.ShowBreaks());
-    mark("miAntialiasing", Graph.Antialiasing());
+    for (auto [item, field] : OptionItems)
+        item->setChecked(settings.*field);
     RefreshAreaItem();
 }
 
@@ -174,33 +172,6 @@ void TGraphMenu::miCopyClipBrdClick() {
     Graph.CopyPicture();
 }
 
-void TGraphMenu::miWhiteBgClick(QAction& Item) {
-    FState.WhiteBg = !FState.WhiteBg;
-    Item.setChecked(FState.WhiteBg);
-    Graph.SetColorBg(FState.Background());
-}
-
-void TGraphMenu::miAxisClick(QAction& Item) {
-    const int tag = Item.property("Tag").toInt();
-    FState.Toggle(tag);
-    Item.setChecked(FState.Checked(tag));
-    switch (tag) {
-    case ptAxis:
-    case ptGrid:
-        Graph.SetGridStyle(FState.ApplyGrid(tag, Graph.GridStyle()));
-        break;
-    case ptNumbVert:
-        Graph.SetNumbVert(FState.NumbVert);
-        break;
-    case ptNumbHoriz:
-        Graph.SetNumbHoriz(FState.NumbHoriz);
-        break;
-    default:
-        break;
-    }
-    ApplyHint(Item, FState.ItemHint(tag));
-}
-
 void TGraphMenu::miFracPartClick() {
     const QString byDefault = QString::number(Graph.FracPartLen() + 1);
     // A cancelled box answers with the default.
@@ -210,7 +181,6 @@ void TGraphMenu::miFracPartClick() {
                                .value_or(byDefault);
     if (const auto decimals = FracPartFromAnswer(answer))
         Graph.SetFracPartLen(static_cast<uint8_t>(*decimals));
-    Graph.Redraw();
 }
 
 void TGraphMenu::miAreaClick() {

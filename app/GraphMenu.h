@@ -5,6 +5,8 @@
 #include "app/model/PictureMenuState.h"
 
 #include <QMenu>
+#include <utility>
+#include <vector>
 
 class QAction;
 class TGraph;
@@ -14,20 +16,18 @@ class IFunctionSelection;
 class IHintSink;
 
 // Items (object names): miSaveGraph, miCopyClipBrd, a separator, miWhiteBg, miAxis, miGrid,
-// miNumbVert, miNumbHoriz, miFracPart; each carries its tag in the property "Tag" and its hint
-// in its tooltip and status tip (the long part). Errors go to Errors.
+// miNumbVert, miNumbHoriz, miFracPart, then the drawing options; each carries its tag in the
+// property "Tag" and its hint in its tooltip and status tip (the long part). A click writes the
+// graph's picture settings; the check marks and hints follow the graph's Changed notification,
+// whoever changed the settings. Errors go to Errors.
 class TGraphMenu : public QMenu {
     Q_OBJECT
 
 public:
     TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDialogs& Dialogs);
 
-    const TPictureMenuState& State() const { return FState; }
-
     // Puts the undo and redo actions at the end of the menu.
     void AddUndoActions(QAction* Undo, QAction* Redo);
-    // Takes the check marks and hints from the graph's settings again (after an undo).
-    void RefreshFromGraph();
     // The item miArea ("Площадь…") works on the function selected in Selection and writes the
     // area's value to StatusLine; without these links it says that no function is selected.
     void SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLine);
@@ -45,20 +45,23 @@ private:
 
     void miSaveGraphClick();
     void miCopyClipBrdClick();
-    void miWhiteBgClick(QAction& Item);
-    // Items with tags 4 to 7.
-    void miAxisClick(QAction& Item);
     void miFracPartClick();
     // Without a shaded area: asks for the ends and shades the area under the selected ordinary
     // function; with one: clears it.
     void miAreaClick();
     // The check mark and hint of miArea from whether the graph shades an area.
     void RefreshAreaItem();
+    // The check marks and hints of the graph's settings.
+    void ShowSettings();
 
     TGraph& Graph;
     IErrorSink& Errors;
     IDialogs& Dialogs;
-    TPictureMenuState FState;
+    QAction* WhiteBgItem = nullptr;
+    std::vector<std::pair<QAction*, int>> TagItems; // the items with tags 4 to 7
+    // The drawing options: an item for each switch of the settings.
+    std::vector<std::pair<QAction*, bool TPictureSettings::*>> OptionItems;
+    QAction* AreaItem = nullptr;
     IFunctionSelection* Selection = nullptr;
     IHintSink* StatusLine = nullptr;
 };

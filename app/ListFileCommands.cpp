@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "graph/Graph.h"
 #include "graph/model/FunctionListFile.h"
+#include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
 #include "widgets/ErrorBox.h"
 
@@ -37,7 +38,9 @@ bool LoadListsCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDi
     }
     QString failure;
     {
+        // The series and the parameters each announce the load once.
         TSeriesUpdate update(Graph.Series());
+        TParameterUpdate parameters(Params);
         Graph.Series().Clear();
         for (const QString& file : files) {
             try {
@@ -48,7 +51,6 @@ bool LoadListsCommand(QWidget& Owner, TGraph& Graph, TParameterList& Params, IDi
             }
         }
     }
-    Graph.Redraw();
     if (failure.isEmpty()) return true;
     Errors.ShowError(failure);
     return false;

@@ -82,7 +82,6 @@ TParametrForm::TParametrForm(QWidget* Owner, TParameterList& Parameters, TGraph&
         spin->setValue(0);
         connect(spin, &QSpinBox::valueChanged, this, [this, tag](int Value) {
             Guarded(this->Errors, [&] { PrmRangeChange(tag, Value); });
-            emit ParametersEdited();
         });
         ++tag;
     }
@@ -113,20 +112,14 @@ TParametrForm::TParametrForm(QWidget* Owner, TParameterList& Parameters, TGraph&
 
     connect(PrmList, &QComboBox::activated, this,
             [this](int Index) { Guarded(this->Errors, [&] { PrmListClick(Index); }); });
-    connect(AddNewPrmBtn, &QToolButton::clicked, this, [this] {
-        Guarded(this->Errors, [&] { AddNewPrmBtnClick(); });
-        emit ParametersEdited();
-    });
-    connect(DelPrmCurr, &QToolButton::clicked, this, [this] {
-        Guarded(this->Errors, [&] { DelPrmCurrClick(); });
-        emit ParametersEdited();
-    });
+    connect(AddNewPrmBtn, &QToolButton::clicked, this,
+            [this] { Guarded(this->Errors, [&] { AddNewPrmBtnClick(); }); });
+    connect(DelPrmCurr, &QToolButton::clicked, this,
+            [this] { Guarded(this->Errors, [&] { DelPrmCurrClick(); }); });
     connect(PrmTrack, &QSlider::valueChanged, this,
             [this](int Position) { Guarded(this->Errors, [&] { PrmTrackChange(Position); }); });
-    connect(PrmExpr, &QLineEdit::returnPressed, this, [this] {
-        Guarded(this->Errors, [&] { PrmExprEnter(); });
-        emit ParametersEdited();
-    });
+    connect(PrmExpr, &QLineEdit::returnPressed, this,
+            [this] { Guarded(this->Errors, [&] { PrmExprEnter(); }); });
 
     Parameters.OnChange = [this] { ParametersChanged(); };
     ParametersChanged();
@@ -235,7 +228,6 @@ void TParametrForm::AddParameterByName(const std::string& Name) {
         const int index = Parameters.AddParameterByName(Name);
         if (index >= 0) PrmListClick(index);
     });
-    emit ParametersEdited();
 }
 
 void TParametrForm::DelPrmCurrClick() {
@@ -249,10 +241,11 @@ void TParametrForm::DelPrmCurrClick() {
 }
 
 void TParametrForm::PrmRangeChange(int Tag, int Value) {
-    TParametr* param = Parameters.Current();
-    if (!param) return;
+    const int index = Parameters.CurrentIndex();
+    if (index < 0) return;
     ApplyPendingPosition();
-    (Tag == 0 ? param->From : param->To) = Value;
+    const TParametr& param = Parameters.Item(index);
+    Parameters.SetRange(index, Tag == 0 ? Value : param.From, Tag == 0 ? param.To : Value);
     ApplyBound(Tag, Value);
 }
 
@@ -267,12 +260,12 @@ void TParametrForm::ApplyBound(int Tag, int Value) {
 }
 
 void TParametrForm::PrmTrackChange(int Position) {
-    TParametr* param = Parameters.Current();
-    if (!param) return;
+    const int index = Parameters.CurrentIndex();
+    if (index < 0) return;
     lblTrackPos->setText(QString::number(Position));
     LayOut();
     // The record follows at once (a list saved now keeps it); the value waits for its frame.
-    param->Position = Position;
+    Parameters.StorePosition(index, Position);
     PendingPosition = Position;
     if (FrameTimer->isActive()) return;
     qint64 delay = 0;
@@ -287,7 +280,6 @@ void TParametrForm::ApplyPendingPosition() {
     PendingPosition.reset();
     LastFrame.start();
     Guarded(Errors, [&] { Parameters.SetPosition(position); });
-    emit ParametersEdited();
 }
 
 void TParametrForm::ShowSelectedParameter() {

@@ -50,10 +50,6 @@ public:
     // outside (undo, redo); a slider step still waiting for its frame is dropped.
     void ShowSelectedParameter();
 
-signals:
-    // The user changed parameters here: added, deleted, a range, a value, an expression.
-    void ParametersEdited();
-
 protected:
     void resizeEvent(QResizeEvent* Event) override;
 

@@ -46,34 +46,60 @@ bool Matches(const QKeyEvent& Key, const QList<QKeySequence>& Keys) {
                        [&](const QKeySequence& k) { return k == pressed; });
 }
 
-TPictureSettings PictureOf(const TGraph& Graph) {
-    TPictureSettings p;
-    p.GridStyle = Graph.GridStyle();
-    p.NumbVert = Graph.NumbVert();
-    p.NumbHoriz = Graph.NumbHoriz();
-    p.ColorBg = Graph.ColorBg();
-    p.FracPartLen = Graph.FracPartLen();
-    p.AutoFracPart = Graph.AutoFracPart();
-    p.ShowSpecialPoints = Graph.ShowSpecialPoints();
-    p.ShowBreaks = Graph.ShowBreaks();
-    p.Antialiasing = Graph.Antialiasing();
-    return p;
-}
+// What one step changed: the functions from First on that it replaced, the parameters (whole,
+// when they changed) and the picture settings.
+struct TWorkStep {
+    size_t First = 0;
+    std::vector<TFunctionState> Removed;
+    std::vector<TFunctionState> Inserted;
+    bool ParametersChanged = false;
+    std::vector<TParameterState> ParametersBefore;
+    std::vector<TParameterState> ParametersAfter;
+    TPictureSettings PictureBefore;
+    TPictureSettings PictureAfter;
+    std::optional<TAreaRequest> AreaBefore;
+    std::optional<TAreaRequest> AreaAfter;
+
+    bool Empty() const {
+        return Removed == Inserted && ParametersBefore == ParametersAfter &&
+               PictureBefore == PictureAfter && AreaBefore == AreaAfter;
+    }
+
+    // Brings Work from one side of the step to the other.
+    void Apply(TWorkSnapshot& Work, bool Forward) const {
+        const auto& from = Forward ? Removed : Inserted;
+        const auto& to = Forward ? Inserted : Removed;
+        const auto first = Work.Functions.begin() + static_cast<std::ptrdiff_t>(First);
+        Work.Functions.erase(first, first + static_cast<std::ptrdiff_t>(from.size()));
+        Work.Functions.insert(Work.Functions.begin() + static_cast<std::ptrdiff_t>(First),
+                              to.begin(), to.end());
+        if (ParametersChanged) Work.Parameters = Forward ? ParametersAfter : ParametersBefore;
+        Work.Picture = Forward ? PictureAfter : PictureBefore;
+        Work.Area = Forward ? AreaAfter : AreaBefore;
+    }
+
+    // What the step changed, named as the undo menu shows it.
+    TWorkChange Change() const {
+        TWorkSnapshot before{Removed, ParametersBefore, PictureBefore, AreaBefore};
+        TWorkSnapshot after{Inserted, ParametersAfter, PictureAfter, AreaAfter};
+        TWorkChange change = FindChange(before, after);
+        if (change.Function >= 0) change.Function += static_cast<int>(First);
+        return change;
+    }
+};
 
 } // namespace
 
-// One step: the work before and after it. Value changes of one parameter within one gesture
-// merge; a merge that returns to the start leaves no step.
+// One step of the user's work. Value changes of one parameter within one gesture merge; a merge
+// that returns to the start leaves no step.
 class TWorkCommand : public QUndoCommand {
 public:
-    using TSnapshot = TUndoRecorder::TSnapshot;
     static constexpr int ParameterValueId = 1;
 
     // Gesture: the gesture that made the change, or none (a named change never merges).
-    TWorkCommand(TUndoRecorder& Owner, TSnapshot Before, TSnapshot After, TWorkChange Change,
+    TWorkCommand(TUndoRecorder& Owner, TWorkStep Step, TWorkChange Change,
                  std::optional<quint64> Gesture)
-        : Owner(Owner), Before(std::move(Before)), After(std::move(After)),
-          Change(std::move(Change)), Gesture(Gesture) {}
+        : Owner(Owner), Step(std::move(Step)), Change(std::move(Change)), Gesture(Gesture) {}
 
     int id() const override {
         return Gesture && Change.Kind == wcEditParameter && Change.ValueOnly ? ParameterValueId
@@ -81,15 +107,20 @@ public:
     }
 
     bool mergeWith(const QUndoCommand* Other) override {
-        // Only this class uses the id.
+        // Only this class uses the id, and such steps change the parameters only.
         const auto& next = static_cast<const TWorkCommand&>(*Other);
         if (next.Gesture != Gesture || next.Change.Parameter != Change.Parameter) return false;
-        After = next.After;
-        setObsolete(*Before == *After);
+        Step.ParametersAfter = next.Step.ParametersAfter;
+        Step.PictureAfter = next.Step.PictureAfter;
+        Step.AreaAfter = next.Step.AreaAfter;
+        setObsolete(Step.Empty());
         return true;
     }
 
-    void undo() override { Owner.Put(*Before, Change, false); }
+    void undo() override {
+        Step.Apply(Owner.Last, false);
+        Owner.Put(Change, false);
+    }
 
     // The first call comes from the push, when the work is already in its new state.
     void redo() override {
@@ -97,14 +128,13 @@ public:
             Pushed = true;
             return;
         }
-        Owner.Put(*After, Change, true);
+        Step.Apply(Owner.Last, true);
+        Owner.Put(Change, true);
     }
 
 private:
     TUndoRecorder& Owner;
-    // Neighbouring steps share their snapshot.
-    TSnapshot Before;
-    TSnapshot After;
+    TWorkStep Step;
     TWorkChange Change;
     std::optional<quint64> Gesture;
     bool Pushed = false;
@@ -116,7 +146,9 @@ TUndoRecorder::TUndoRecorder(TGraph& Graph, TParameterList& Parameters,
     : Graph(Graph), Parameters(Parameters), Selection(Selection), Errors(Errors),
       FUndoAction(new QAction(UndoPrefix, this)), FRedoAction(new QAction(RedoPrefix, this)),
       CheckTimer(new QTimer(this)) {
-    Last = Capture();
+    Last = TWorkSnapshot::Capture(Graph.Series(), Parameters, Graph.Settings());
+    Last.Area = Graph.Area();
+    SeeFunctions();
 
     // A list of a thousand functions makes snapshots of some hundred kilobytes.
     FStack.setUndoLimit(UndoLimit);
@@ -124,6 +156,10 @@ TUndoRecorder::TUndoRecorder(TGraph& Graph, TParameterList& Parameters,
     CheckTimer->setInterval(0);
     connect(CheckTimer, &QTimer::timeout, this, [this] { Check(); });
     connect(&Graph, &TGraph::Changed, this, &TUndoRecorder::MaybeChanged);
+    connect(&Graph, &TGraph::ParametersChanged, this, [this] {
+        ParametersDirty = true;
+        MaybeChanged();
+    });
 
     const auto setUp = [&](QAction* Action, const QList<QKeySequence>& Keys, const QString& Prefix,
                            bool Undo) {
@@ -147,17 +183,23 @@ TUndoRecorder::TUndoRecorder(TGraph& Graph, TParameterList& Parameters,
 
 TUndoRecorder::~TUndoRecorder() = default;
 
-TUndoRecorder::TSnapshot TUndoRecorder::Capture() const {
-    TWorkSnapshot snapshot = TWorkSnapshot::Capture(Graph.Series(), Parameters, PictureOf(Graph));
-    snapshot.Area = Graph.Area();
-    return std::make_shared<const TWorkSnapshot>(std::move(snapshot));
+void TUndoRecorder::SeeFunctions() {
+    const TSeries& series = Graph.Series();
+    Seen.resize(static_cast<size_t>(series.Count()));
+    for (int i = 0; i < series.Count(); ++i) {
+        const TFunction& f = series.GetItem(i);
+        Seen[static_cast<size_t>(i)] = {&f, f.Revision()};
+    }
 }
 
 void TUndoRecorder::Reset() {
     CheckTimer->stop();
     PendingName.clear();
     FStack.clear();
-    Last = Capture();
+    Last = TWorkSnapshot::Capture(Graph.Series(), Parameters, Graph.Settings());
+    Last.Area = Graph.Area();
+    SeeFunctions();
+    ParametersDirty = false;
 }
 
 void TUndoRecorder::MaybeChanged() {
@@ -194,13 +236,47 @@ void TUndoRecorder::Check() {
     const QString name = std::exchange(PendingName, QString());
     if (Restoring) return;
     Guarded(Errors, [&] {
-        TSnapshot now = Capture();
-        if (*now == *Last) return;
-        TWorkChange change = FindChange(*Last, *now);
-        auto* command = new TWorkCommand(*this, Last, now, change,
+        const TSeries& series = Graph.Series();
+        const size_t count = static_cast<size_t>(series.Count());
+        const auto same = [&](size_t Index, size_t SeenIndex) {
+            const TFunction& f = series.GetItem(static_cast<int>(Index));
+            return Seen[SeenIndex].Function == &f && Seen[SeenIndex].Revision == f.Revision();
+        };
+        // The functions between an unchanged front and an unchanged back were replaced.
+        size_t front = 0;
+        while (front < count && front < Seen.size() && same(front, front))
+            ++front;
+        size_t back = 0;
+        while (back < count - front && back < Seen.size() - front &&
+               same(count - 1 - back, Seen.size() - 1 - back))
+            ++back;
+
+        TWorkStep step;
+        step.First = front;
+        step.Removed.assign(Last.Functions.begin() + static_cast<std::ptrdiff_t>(front),
+                            Last.Functions.end() - static_cast<std::ptrdiff_t>(back));
+        for (size_t i = front; i < count - back; ++i)
+            step.Inserted.push_back(FunctionStateOf(series.GetItem(static_cast<int>(i))));
+        if (std::exchange(ParametersDirty, false)) {
+            std::vector<TParameterState> now = ParameterStatesOf(Parameters);
+            if (!(now == Last.Parameters)) {
+                step.ParametersChanged = true;
+                step.ParametersBefore = Last.Parameters;
+                step.ParametersAfter = std::move(now);
+            }
+        }
+        step.PictureBefore = Last.Picture;
+        step.PictureAfter = Graph.Settings();
+        step.AreaBefore = Last.Area;
+        step.AreaAfter = Graph.Area();
+        SeeFunctions();
+        if (step.Empty()) return;
+
+        step.Apply(Last, true);
+        const TWorkChange change = step.Change();
+        auto* command = new TWorkCommand(*this, std::move(step), change,
                                          name.isEmpty() ? std::optional(Gesture) : std::nullopt);
         command->setText(name.isEmpty() ? QString::fromStdString(ChangeName(change)) : name);
-        Last = std::move(now);
         FStack.push(command);
     });
 }
@@ -215,36 +291,32 @@ void TUndoRecorder::Redo() {
     FStack.redo();
 }
 
-void TUndoRecorder::Put(const TWorkSnapshot& Target, const TWorkChange& Change, bool Forward) {
+void TUndoRecorder::Put(const TWorkChange& Change, bool Forward) {
     Guarded(Errors, [&] {
         Restoring = true;
+        const auto finish = [this] {
+            Restoring = false;
+            CheckTimer->stop();
+            ParametersDirty = false;
+            SeeFunctions();
+        };
         try {
             const int line = Selection.SelectedIndex();
             const int parameter = Parameters.CurrentIndex();
-            Target.Restore(Graph.Series(), Parameters);
-            const TPictureSettings& p = Target.Picture;
-            Graph.SetGridStyle(p.GridStyle);
-            Graph.SetNumbVert(p.NumbVert);
-            Graph.SetNumbHoriz(p.NumbHoriz);
-            Graph.SetColorBg(p.ColorBg);
-            Graph.SetFracPartLen(p.FracPartLen);
-            Graph.SetAutoFracPart(p.AutoFracPart);
-            Graph.SetShowSpecialPoints(p.ShowSpecialPoints);
-            Graph.SetShowBreaks(p.ShowBreaks);
-            Graph.SetAntialiasing(p.Antialiasing);
-            Graph.SetArea(Target.Area);
-            // Parameter values and the decimals notify nobody.
-            Graph.Redraw();
+            Last.Restore(Graph.Series(), Parameters);
+            Graph.SetSettings(Last.Picture);
+            Graph.SetArea(Last.Area);
             Selection.SelectIndex(
-                LineAfterRestore(Change, Forward, line, static_cast<int>(Target.Functions.size())));
+                LineAfterRestore(Change, Forward, line, static_cast<int>(Last.Functions.size())));
             SelectParameterAfterRestore(Change.Parameter, parameter);
         } catch (...) {
-            Restoring = false;
-            Last = Capture();
+            finish();
+            // What could not be put back is the work now.
+            Last = TWorkSnapshot::Capture(Graph.Series(), Parameters, Graph.Settings());
+            Last.Area = Graph.Area();
             throw;
         }
-        Restoring = false;
-        Last = Capture();
+        finish();
     });
     emit Restored();
 }
@@ -297,11 +369,6 @@ bool TUndoRecorder::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::Wheel:
         if (!LastWheel.isValid() || LastWheel.elapsed() > WheelBurstMs) ++Gesture;
         LastWheel.start();
-        break;
-    case QEvent::Paint:
-        // Edits that notify nobody (a t range, the decimals, parameter values) end in a redraw
-        // of the graph, so one that no caller reported is still recorded.
-        if (Watched == static_cast<QObject*>(&Graph)) MaybeChanged();
         break;
     case QEvent::ShortcutOverride:
         // A text box takes these keys before any shortcut; left unaccepted they reach ours.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUndoStack>
 #include <memory>
+#include <vector>
 
 class IErrorSink;
 class IFunctionSelection;
@@ -19,13 +20,13 @@ class QWidget;
 class TGraph;
 class TParameterList;
 
-// Watches the work (functions, parameters, the picture menu's settings; not the view) for
-// changes: the graph's Changed signal, every repaint of the graph (edits that notify nobody end
-// in one while the graph is shown) and MaybeChanged ask for a check, which runs once at the
-// next turn of the event loop, compares the work with the last recorded state and pushes one
-// step when it differs. Consecutive value changes of one parameter made by one gesture (one
-// press of a mouse button, one held key, one burst of the wheel) are one step, so a slider
-// drag is undone at once.
+// Listens to the work's notifications (the graph's Changed for the functions and the picture
+// settings, its ParametersChanged for the parameters; not the view) and records, at the next turn
+// of the event loop, one step of what they changed since the last step: the functions replaced
+// (found by their identity and revision, so a step costs what it changed, not the size of the
+// list), the parameters and the settings before and after. Consecutive value changes of one
+// parameter made by one gesture (one press of a mouse button, one held key, one burst of the
+// wheel) merge into one step, so a slider drag is undone at once.
 //
 // Undo and redo put the functions, parameters and settings back exactly, then select the line
 // of the function the step touched (or keep the selection), select the touched parameter (or
@@ -68,8 +69,6 @@ public:
     void Flush();
 
 public slots:
-    // Something may have changed the work: checked at the next turn of the event loop.
-    void MaybeChanged();
     // A list was loaded: what changed since the last step is recorded now as one step named
     // "загрузка списка"; Whole (the list was read completely) makes it the saved state.
     void ListLoaded(bool Whole = true);
@@ -88,12 +87,15 @@ protected:
 private:
     friend class TWorkCommand;
 
-    using TSnapshot = std::shared_ptr<const TWorkSnapshot>;
-
-    TSnapshot Capture() const;
+    // The work changed: checked at the next turn of the event loop.
+    void MaybeChanged();
+    // Records what changed since the last step, as one step.
     void Check();
-    // Puts Target back; Change is the step between the two states, Forward for a redo.
-    void Put(const TWorkSnapshot& Target, const TWorkChange& Change, bool Forward);
+    // The identities and revisions of the functions as they are now.
+    void SeeFunctions();
+    // Puts Last (already the target state) into the work; Change is the step that led there,
+    // Forward for a redo.
+    void Put(const TWorkChange& Change, bool Forward);
     int LineAfterRestore(const TWorkChange& Change, bool Forward, int Line, int Count) const;
     void SelectParameterAfterRestore(const std::string& Touched, int Previous);
     // Whether a focused text box should leave Ctrl+Z and its kin to the program.
@@ -108,7 +110,14 @@ private:
     QAction* FUndoAction;
     QAction* FRedoAction;
     QTimer* CheckTimer;
-    TSnapshot Last;
+    // The work as last recorded, and each function's identity and revision in it.
+    TWorkSnapshot Last;
+    struct TSeen {
+        const void* Function;
+        quint64 Revision;
+    };
+    std::vector<TSeen> Seen;
+    bool ParametersDirty = false;
     QString PendingName;
     bool Restoring = false;
 

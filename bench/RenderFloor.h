@@ -62,9 +62,9 @@ inline double FloorMilliseconds(const TSeries& Series, const TRect& Plot, const 
                 } else {
                     ParserY.SetText(f.PreparedY());
                     const long double step =
-                        (f.ParamFunc.MaxT - f.ParamFunc.MinT) / f.ParamFunc.PointCount;
-                    for (int k = 0; k <= f.ParamFunc.PointCount; ++k) {
-                        Parser.T = ParserY.T = f.ParamFunc.MinT + k * step;
+                        (f.ParamFunc().MaxT - f.ParamFunc().MinT) / f.ParamFunc().PointCount;
+                    for (int k = 0; k <= f.ParamFunc().PointCount; ++k) {
+                        Parser.T = ParserY.T = f.ParamFunc().MinT + k * step;
                         sink += Parser.Evaluate() + ParserY.Evaluate();
                     }
                 }

@@ -5,10 +5,10 @@
 #include "app/Dialogs.h"
 #include "app/FuncInfoForm.h"
 #include "app/ToolLinks.h"
-#include "bench/WindowDoubles.h"
 #include "graph/Graph.h"
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
+#include "tests/app/AppTestDoubles.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
@@ -47,8 +47,8 @@ struct TWindow {
     TParameterList Params{Graph};
     TSelection Selection;
     TPicker Picker;
-    TCountingErrors Errors;
-    TNoDialogs Dialogs;
+    TRecordingErrors Errors;
+    TScriptedDialogs Dialogs; // every dialog cancelled
     TFuncInfoForm Form{nullptr, Graph, Selection, Picker, Errors, Dialogs};
     QSpinBox* Order = Form.findChild<QSpinBox*>("seDerOrder");
     bool Shown = false;

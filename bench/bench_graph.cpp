@@ -31,9 +31,9 @@ void Fill(TGraph& graph, int curves) {
     lissajous.SetFormula(0, "6*sin(3*t)");
     lissajous.SetParametric(true);
     lissajous.SetFormula(1, "6*sin(2*t)");
-    lissajous.ParamFunc.MinT = 0;
-    lissajous.ParamFunc.MaxT = 6.2832L;
-    lissajous.ParamFunc.PointCount = 2000;
+    lissajous.SetMinT(0);
+    lissajous.SetMaxT(6.2832L);
+    lissajous.SetPointCount(2000);
     for (int i = 1; i < curves; ++i) {
         TFunction& f = graph.Series().Add();
         f.SetColor(static_cast<TColor>(0x203040 * i) & 0xFFFFFF);

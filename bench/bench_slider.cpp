@@ -4,12 +4,12 @@
 #include "app/Dialogs.h"
 #include "app/ParametrForm.h"
 #include "bench/RenderFloor.h"
-#include "bench/WindowDoubles.h"
 #include "expr/TreeParser.h"
 #include "graph/Graph.h"
 #include "graph/MainGraphSettings.h"
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
+#include "tests/app/AppTestDoubles.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
@@ -37,9 +37,9 @@ void Fill(TGraph& graph, int curves) {
     lissajous.SetFormula(0, "6*sin(3*t)+c");
     lissajous.SetParametric(true);
     lissajous.SetFormula(1, "6*sin(2*t)");
-    lissajous.ParamFunc.MinT = 0;
-    lissajous.ParamFunc.MaxT = 6.2832L;
-    lissajous.ParamFunc.PointCount = 2000;
+    lissajous.SetMinT(0);
+    lissajous.SetMaxT(6.2832L);
+    lissajous.SetPointCount(2000);
     for (int i = 1; i < curves; ++i) {
         TFunction& f = graph.Series().Add();
         f.SetColor(static_cast<TColor>(0x203040 * i) & 0xFFFFFF);
@@ -56,8 +56,8 @@ void BM_SliderStep(benchmark::State& state) {
     Fill(graph, curves);
     graph.show();
     TParameterList parameters(graph);
-    TCountingErrors errors;
-    TNoDialogs dialogs;
+    TRecordingErrors errors;
+    TScriptedDialogs dialogs; // every dialog cancelled
     TParametrForm form(nullptr, parameters, graph, errors, dialogs);
     form.AddParameterByName("c");
     parameters.SetExpression("c/10");
@@ -81,7 +81,8 @@ void BM_SliderStep(benchmark::State& state) {
     const double step = (WallMilliseconds() - start) / steps;
     const double stepCpu = (ProcessMilliseconds() - startCpu) / steps;
     const double stepThread = (ThreadMilliseconds() - startThread) / steps;
-    if (graph.NeedsRender() || errors.Count > 0 || parameters.Current()->Position != position) {
+    if (graph.NeedsRender() || !errors.Messages.isEmpty() ||
+        parameters.Current()->Position != position) {
         state.SkipWithError("the step did not reach the screen");
         return;
     }

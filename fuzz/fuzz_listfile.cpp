@@ -30,7 +30,7 @@ public:
         Parser.RemoveVariable(Name);
         ParserY.RemoveVariable(Name);
     }
-    void Redraw() override {}
+    void NotifyParametersChanged(bool) override {}
 
     TTreeParser Parser;
     TTreeParser ParserY;

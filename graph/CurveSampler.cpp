@@ -124,7 +124,7 @@ void TCurveSampler::Start(const TRect& Plot, const TViewRect& View, const TTreeC
                                                  std::max<size_t>(columns / MinColumnsPerRun, 1));
     for (const TFunction* f : Curves) {
         if (f->Parametric()) {
-            if (f->ParamFunc.PointCount >= 1) Tasks.push_back({f, 0, 0, true});
+            if (f->ParamFunc().PointCount >= 1) Tasks.push_back({f, 0, 0, true});
             continue;
         }
         for (size_t r = 0; r < runs; ++r)
@@ -148,7 +148,7 @@ void TCurveSampler::Sample(size_t Index, unsigned Thread) {
         }
         TTreeParser* px = state.Get(0, task.F->Prepared(), *Variables[0], Frame);
         TTreeParser* py = state.Get(1, task.F->PreparedY(), *Variables[1], Frame);
-        if (px && py) AppendParametricPath(*px, *py, Plot, View, task.F->ParamFunc, Breaks, path);
+        if (px && py) AppendParametricPath(*px, *py, Plot, View, task.F->ParamFunc(), Breaks, path);
     } catch (const std::exception&) {
         path.clear(); // out of memory: the curve is left out
     }

@@ -10,11 +10,10 @@
 #include "platform/qt/Resources.h"
 
 TGraph::TGraph(QWidget* Parent)
-    : QWidget(Parent), FParser(std::make_unique<TTreeParser>()),
-      FParserY(std::make_unique<TTreeParser>()), WarningBitmap(WarningPicture()),
-      FSeries(std::make_unique<TSeries>()), FSamplePool(std::make_unique<TSamplePool>()),
+    : QWidget(Parent), WarningBitmap(WarningPicture()),
+      FSamplePool(std::make_unique<TSamplePool>()),
       FCurveSampler(std::make_unique<TCurveSampler>(*FSamplePool)) {
-    FSeries->OnChange = [this](TSeries&) { SeriesChanged(); };
+    FModel.Series->OnChange = [this](TSeries&) { SeriesChanged(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus); // the keyboard pans and zooms too
     resize(60, 40);
@@ -23,75 +22,91 @@ TGraph::TGraph(QWidget* Parent)
 
 TGraph::~TGraph() {
     if (FGraphList) FGraphList->GraphDestroyed(*this);
-    FSeries->OnChange = nullptr;
+    FModel.Series->OnChange = nullptr;
 }
 
-template <class T> void TGraph::SetNotifying(T& Field, const T& Value) {
-    if (Field == Value) return;
-    Field = Value;
+void TGraph::SetSettings(const TPictureSettings& Value) {
+    if (FModel.Settings == Value) return;
+    FModel.Settings = Value;
+    if (!FModel.Settings.ShowSpecialPoints) FMarks.reset(); // stops a search under way
     FNeedsRender = true;
-    NotifyChange();
+    emit Changed();
     update();
 }
 
-void TGraph::NotifyChange() {
-    if (OnChange) OnChange(*this);
-    emit Changed();
-}
-
-void TGraph::NotifyViewChange() {
-    if (OnVisChange) OnVisChange(*this);
-    emit ViewChanged();
+template <class T> void TGraph::SetSetting(T TPictureSettings::*Field, const T& Value) {
+    TPictureSettings settings = FModel.Settings;
+    settings.*Field = Value;
+    SetSettings(settings);
 }
 
 void TGraph::SetAspectRatio(long double Value) {
-    if (Value != 0) SetNotifying(FAspectRatio, Value);
+    if (Value == 0 || Value == FModel.AspectRatio) return;
+    FModel.AspectRatio = Value;
+    FNeedsRender = true;
+    emit Changed();
+    update();
 }
 
+void TGraph::SetFracPartLen(uint8_t Value) {
+    SetSetting(&TPictureSettings::FracPartLen, Value);
+}
 void TGraph::SetBorderStyle(TBorderStyle Value) {
-    SetNotifying(Look.BorderStyle, Value);
+    SetSetting(&TPictureSettings::BorderStyle, Value);
 }
 void TGraph::SetColorAxis(TColor Value) {
-    SetNotifying(Look.ColorAxis, Value);
+    SetSetting(&TPictureSettings::ColorAxis, Value);
 }
 void TGraph::SetColorBg(TColor Value) {
-    SetNotifying(Look.ColorBg, Value);
+    SetSetting(&TPictureSettings::ColorBg, Value);
 }
 void TGraph::SetColorBorder(TColor Value) {
-    SetNotifying(Look.ColorBorder, Value);
+    SetSetting(&TPictureSettings::ColorBorder, Value);
 }
 void TGraph::SetColorGrid(TColor Value) {
-    SetNotifying(Look.ColorGrid, Value);
+    SetSetting(&TPictureSettings::ColorGrid, Value);
 }
 void TGraph::SetFontNumb(const TFont& Value) {
-    SetNotifying(Look.FontNumb, Value);
+    SetSetting(&TPictureSettings::FontNumb, Value);
 }
 void TGraph::SetGraphBorder(TBorderStyle Value) {
-    SetNotifying(Look.GraphBorder, Value);
+    SetSetting(&TPictureSettings::GraphBorder, Value);
 }
 void TGraph::SetGridStyle(TGridStyles Value) {
-    SetNotifying(Look.GridStyle, Value);
+    SetSetting(&TPictureSettings::GridStyle, Value);
 }
 void TGraph::SetShowCoords(bool Value) {
-    SetNotifying(Look.ShowCoords, Value);
+    SetSetting(&TPictureSettings::ShowCoords, Value);
 }
 void TGraph::SetNumbHoriz(bool Value) {
-    SetNotifying(Look.NumbHoriz, Value);
+    SetSetting(&TPictureSettings::NumbHoriz, Value);
 }
 void TGraph::SetNumbVert(bool Value) {
-    SetNotifying(Look.NumbVert, Value);
+    SetSetting(&TPictureSettings::NumbVert, Value);
+}
+void TGraph::SetShowBreaks(bool Value) {
+    SetSetting(&TPictureSettings::ShowBreaks, Value);
+}
+void TGraph::SetShowSpecialPoints(bool Value) {
+    SetSetting(&TPictureSettings::ShowSpecialPoints, Value);
+}
+void TGraph::SetAntialiasing(bool Value) {
+    SetSetting(&TPictureSettings::Antialiasing, Value);
+}
+void TGraph::SetAutoFracPart(bool Value) {
+    SetSetting(&TPictureSettings::AutoFracPart, Value);
 }
 
 void TGraph::SeriesChanged() {
     DropStaleArea();
     FNeedsRender = true;
     if (FGraphList) FGraphList->RebuildItems();
-    NotifyChange();
+    emit Changed();
     update();
 }
 
 long double* TGraph::SetParameter(int Which, const std::string& Name, long double Value) {
-    long double* cell = (Which == 0 ? FParser : FParserY)->SetVariable(Name, Value);
+    long double* cell = (Which == 0 ? FModel.Parser : FModel.ParserY)->SetVariable(Name, Value);
     DropStaleArea();
     FNeedsRender = true;
     update();
@@ -99,8 +114,17 @@ long double* TGraph::SetParameter(int Which, const std::string& Name, long doubl
 }
 
 void TGraph::RemoveParameter(const std::string& Name) {
-    FParser->RemoveVariable(Name);
-    FParserY->RemoveVariable(Name);
+    FModel.Parser->RemoveVariable(Name);
+    FModel.ParserY->RemoveVariable(Name);
+    FNeedsRender = true;
+    update();
+}
+
+void TGraph::NotifyParametersChanged(bool Redraw) {
+    DropStaleArea(); // the values changed in their cells
+    if (Redraw) FNeedsRender = true;
+    emit ParametersChanged();
+    if (Redraw) Paint();
 }
 
 void TGraph::Redraw() {

@@ -1,10 +1,13 @@
-// The graph control: plots the series of functions over a world rectangle, on screen and into
-// pictures. One class; its work is split over files by concern (state, view, rendering, export).
+// The graph control: the widget that shows the model (GraphModel.h) drawn by the rendering
+// (PictureRender.h), exports it (PictureExport.h), and adds the mouse, the zoom animation and
+// the hint; the setters notify through its signals.
 #pragma once
 
 #include "graph/FormulaFaults.h"
-#include "graph/GraphLook.h"
+#include "graph/GraphModel.h"
 #include "graph/GraphTypes.h"
+#include "graph/PictureExport.h"
+#include "graph/PictureSettings.h"
 #include "graph/ViewRect.h"
 #include "graph/ZoomThread.h"
 #include "graph/model/AreaRequest.h"
@@ -36,94 +39,93 @@ class TTreeParser;
 class TSamplePool;
 class TCurveSampler;
 
-// Kinds of picture file written by SavePicture.
-enum TPictureKind { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkPng = 3, pkSvg = 4, pkPdf = 5 };
-
 class TGraph : public QWidget, public TParameterHost, private TZoomFrameSink {
     Q_OBJECT
 
 public:
-    using TNotify = std::function<void(TGraph& Sender)>;
-
     explicit TGraph(QWidget* Parent = nullptr);
     ~TGraph() override;
 
-    // ---- Properties. Notifying setters do nothing for the stored value; otherwise they store
-    // it, mark the picture stale, fire OnChange and schedule a repaint. Plain ones only store.
+    // ---- The picture settings, read and written whole: SetSettings does nothing for the stored
+    // value; otherwise it stores it, marks the picture stale, emits Changed once and schedules a
+    // repaint. The setters of single settings below go through it.
 
-    uint8_t FracPartLen() const { return Look.FracPartLen; }
-    void SetFracPartLen(uint8_t Value) { Look.FracPartLen = Value; } // plain; then Redraw
-    long double AspectRatio() const { return FAspectRatio; }
-    void SetAspectRatio(long double Value); // notifying; 0 is ignored
-    TBorderStyle BorderStyle() const { return Look.BorderStyle; }
+    const TPictureSettings& Settings() const { return FModel.Settings; }
+    void SetSettings(const TPictureSettings& Value);
+
+    uint8_t FracPartLen() const { return FModel.Settings.FracPartLen; }
+    void SetFracPartLen(uint8_t Value);
+    TBorderStyle BorderStyle() const { return FModel.Settings.BorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
-    TColor ColorAxis() const { return Look.ColorAxis; }
+    TColor ColorAxis() const { return FModel.Settings.ColorAxis; }
     void SetColorAxis(TColor Value);
-    TColor ColorBg() const { return Look.ColorBg; }
+    TColor ColorBg() const { return FModel.Settings.ColorBg; }
     void SetColorBg(TColor Value);
-    TColor ColorBorder() const { return Look.ColorBorder; }
+    TColor ColorBorder() const { return FModel.Settings.ColorBorder; }
     void SetColorBorder(TColor Value);
-    TColor ColorGrid() const { return Look.ColorGrid; }
+    TColor ColorGrid() const { return FModel.Settings.ColorGrid; }
     void SetColorGrid(TColor Value);
-    const TFont& FontNumb() const { return Look.FontNumb; }
+    const TFont& FontNumb() const { return FModel.Settings.FontNumb; }
     void SetFontNumb(const TFont& Value); // copies the font's attributes
-    TBorderStyle GraphBorder() const { return Look.GraphBorder; }
+    TBorderStyle GraphBorder() const { return FModel.Settings.GraphBorder; }
     void SetGraphBorder(TBorderStyle Value);
-    TGridStyles GridStyle() const { return Look.GridStyle; }
+    TGridStyles GridStyle() const { return FModel.Settings.GridStyle; }
     void SetGridStyle(TGridStyles Value);
-    bool MaintainRatio() const { return FMaintainRatio; }
-    void SetMaintainRatio(bool Value) { FMaintainRatio = Value; } // plain
-    TMouseAction MousePan() const { return FMousePan; }
-    void SetMousePan(TMouseAction Value) { FMousePan = Value; } // plain
-    TMouseAction MouseZoom() const { return FMouseZoom; }
-    void SetMouseZoom(TMouseAction Value) { FMouseZoom = Value; } // plain
-    TMouseAction MouseFuncHint() const { return FMouseFuncHint; }
-    void SetMouseFuncHint(TMouseAction Value) { FMouseFuncHint = Value; } // plain
-    bool ShowCoords() const { return Look.ShowCoords; }
+    bool ShowCoords() const { return FModel.Settings.ShowCoords; }
     void SetShowCoords(bool Value);
-    bool NumbHoriz() const { return Look.NumbHoriz; }
+    bool NumbHoriz() const { return FModel.Settings.NumbHoriz; }
     void SetNumbHoriz(bool Value);
-    bool NumbVert() const { return Look.NumbVert; }
+    bool NumbVert() const { return FModel.Settings.NumbVert; }
     void SetNumbVert(bool Value);
-    int ZoomTime() const { return FZoomTime; }
-    void SetZoomTime(int Value) { FZoomTime = Value; } // plain, milliseconds
-    bool ShowBreaks() const { return FShowBreaks; }
-    // Curves are not joined across poles and jumps, and run on to the edges of their domains
-    // (DrawFunctionLine's Breaks); off by default, and then the picture is as without it.
-    void SetShowBreaks(bool Value); // notifying
-    bool ShowSpecialPoints() const { return FShowSpecialPoints; }
-    // Marks the roots, extrema and intersections of the visible functions inside the view,
-    // drawn after the curves; the strip names the mark under the cursor. Searched again when
-    // the view, a formula or a parameter changed: on this thread while a search takes at most
-    // a frame, else on a worker, whose result is drawn when it comes. Off by default.
-    void SetShowSpecialPoints(bool Value); // notifying
+    bool ShowBreaks() const { return FModel.Settings.ShowBreaks; }
+    void SetShowBreaks(bool Value);
+    bool ShowSpecialPoints() const { return FModel.Settings.ShowSpecialPoints; }
+    // The marks are searched again when the view, a formula or a parameter changed: on this
+    // thread while a search takes at most a frame, else on a worker, whose result is drawn when
+    // it comes; the strip names the mark under the cursor.
+    void SetShowSpecialPoints(bool Value);
     // Whether a search for the marks runs on the worker.
     bool SpecialPointsPending() const;
-    // Curves drawn antialiased, on the screen and in the raster export (off: the pixels of the
-    // aliased lines). Redraws when it changes.
-    bool Antialiasing() const { return FAntialiasing; }
+    bool Antialiasing() const { return FModel.Settings.Antialiasing; }
     void SetAntialiasing(bool Value);
-    // The axis numbers take as many decimals as the grid steps need (one to nine) instead of
-    // FracPartLen + 1, and the left margin follows. Redraws when it changes.
-    bool AutoFracPart() const { return FAutoFracPart; }
+    bool AutoFracPart() const { return FModel.Settings.AutoFracPart; }
     void SetAutoFracPart(bool Value);
     // The FracPartLen the last render's axis numbers used (FracPartLen unless AutoFracPart).
     uint8_t ShownFracPartLen() const { return FShownFracPartLen; }
 
-    TNotify OnChange;    // a notifying property or the series changed
-    TNotify OnVisChange; // the view was set, panned or zoomed
+    // ---- Behaviour of the control. AspectRatio notifies as the settings do; the others are
+    // plain stores.
+
+    long double AspectRatio() const { return FModel.AspectRatio; }
+    void SetAspectRatio(long double Value); // 0 is ignored
+    bool MaintainRatio() const { return FModel.MaintainRatio; }
+    void SetMaintainRatio(bool Value) { FModel.MaintainRatio = Value; }
+    TMouseAction MousePan() const { return FMousePan; }
+    void SetMousePan(TMouseAction Value) { FMousePan = Value; }
+    TMouseAction MouseZoom() const { return FMouseZoom; }
+    void SetMouseZoom(TMouseAction Value) { FMouseZoom = Value; }
+    TMouseAction MouseFuncHint() const { return FMouseFuncHint; }
+    void SetMouseFuncHint(TMouseAction Value) { FMouseFuncHint = Value; }
+    int ZoomTime() const { return FZoomTime; }
+    void SetZoomTime(int Value) { FZoomTime = Value; } // milliseconds
 
 signals:
-    // The same two notifications for any number of listeners (windows use these; the single
-    // callbacks above belong to whoever made the graph).
+    // The graph's notifications, for any number of listeners.
+    // The series or the picture settings changed (once per change, once per update bracket).
     void Changed();
+    // A parameter's value, range, expression or position changed, or parameters were added or
+    // removed (once per change, once per update bracket of the list).
+    void ParametersChanged();
+    // The view was set, panned or zoomed.
     void ViewChanged();
 
 public:
     // ---- The plotted objects and the parameters.
 
-    TSeries& Series() const { return *FSeries; }
-    // The series' change notification: stale picture, the bound list rebuilt, OnChange, repaint.
+    TSeries& Series() const { return *FModel.Series; }
+    // What the control draws, for drawing it elsewhere (DrawGraphPicture, VectorPictureOf).
+    const TGraphModel& Model() const { return FModel; }
+    // The series' change notification: stale picture, the bound list rebuilt, Changed, repaint.
     void SeriesChanged();
     TGraphListBinding* GraphList() const { return FGraphList; }
     void SetGraphList(TGraphListBinding* List) { FGraphList = List; }
@@ -132,17 +134,19 @@ public:
     // EBadName for a name that is no identifier reaches the caller with nothing registered.
     long double* SetParameter(int Which, const std::string& Name, long double Value) override;
     void RemoveParameter(const std::string& Name) override;
+    // ParametersChanged; with Redraw first a stale picture, and a repaint at once after.
+    void NotifyParametersChanged(bool Redraw) override;
     // Marks the picture stale and repaints at once.
-    void Redraw() override;
+    void Redraw();
 
-    TTreeParser& Parser() const { return *FParser; }   // f(x) and x(t)
-    TTreeParser& ParserY() const { return *FParserY; } // y(t)
+    TTreeParser& Parser() const { return *FModel.Parser; }   // f(x) and x(t)
+    TTreeParser& ParserY() const { return *FModel.ParserY; } // y(t)
 
     // ---- The view (GraphView.cpp).
 
-    const TViewRect& View() const { return FView; }
+    const TViewRect& View() const { return FModel.View; }
     // Ignores a rectangle of zero width or height (or with an edge that is no finite number);
-    // otherwise stores it with its edges ordered, fires OnVisChange and repaints at once.
+    // otherwise stores it with its edges ordered, emits ViewChanged and repaints at once.
     // The size limits and the aspect ratio are applied by the next render.
     void SetView(const TViewRect& R);
     // Brings R to the size limits and, with MaintainRatio, to the aspect ratio of PlotRect.
@@ -163,9 +167,8 @@ public:
     void Paint();
     // Draws the complete picture into Buffer at the control's size.
     void Render();
-    // The one drawing routine of the picture, for any canvas: lays out the control at the
-    // canvas' size, adjusts the view to it and draws frames, grid, numbers, curves and the
-    // warning mark. Updates View and PlotRect.
+    // The picture drawn by DrawGraphPicture on any canvas, with this control's marks; updates
+    // View and PlotRect.
     void DrawPicture(TCanvas& Canvas);
     const QImage& Buffer() const { return FBuffer; }
     bool NeedsRender() const { return FNeedsRender; }
@@ -233,10 +236,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    // A notifying property's common step.
-    template <class T> void SetNotifying(T& Field, const T& Value);
-    void NotifyChange();
-    void NotifyViewChange();
+    // Stores one field of the settings through SetSettings.
+    template <class T> void SetSetting(T TPictureSettings::*Field, const T& Value);
     // Whether the picture must be drawn again before it is shown (stale, or made for another
     // size or screen depth).
     bool BufferStale() const;
@@ -267,9 +268,13 @@ private:
     void DrawCoords();
     void ClearCoords();
     void UpdateHint();
-    // Special points (GraphMarks.cpp)
-    void DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot);
-    TMarkRequest MarkRequest() const;
+    // Special points (GraphMarks.cpp), on the plot area Plot showing View
+    void DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot, const TViewRect& View);
+    TMarkRequest MarkRequest(const TRect& Plot, const TViewRect& View) const;
+    // The painter of this control's marks for DrawGraphPicture.
+    TMarkPainter MarkPainter();
+    // The shaded area, the marks and the sampling threads for DrawGraphPicture.
+    TPictureExtras PictureExtras();
     void MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds);
     // The strip's text of the mark at a pixel, when one is drawn there.
     std::optional<std::string> MarkTextAt(QPoint Pixel) const;
@@ -278,28 +283,22 @@ private:
     // and the strip's text over its shading at a pixel.
     bool AreaStale() const;
     void DropStaleArea();
-    void DrawShownArea(TCanvas& Canvas, const TRect& Plot);
+    void DrawShownArea(TCanvas& Canvas, const TRect& Plot, const TViewRect& View);
     std::optional<std::string> AreaTextAt(QPoint Pixel);
     // The capture of the function hint: moves update it, any button ends it.
     void HintCaptureMove(QPoint Position);
     void EndHint();
 
-    // Settings
-    TGraphLook Look;
-    long double FAspectRatio = 1;
-    bool FMaintainRatio = true;
+    // The model it draws: series, evaluators, picture settings, view
+    TGraphModel FModel;
+    // Behaviour
     TMouseAction FMousePan = maRight;
     TMouseAction FMouseZoom = maRight;
     TMouseAction FMouseFuncHint = maShift;
     int FZoomTime = 200;
-    bool FShowBreaks = false;
-    bool FShowSpecialPoints = false;
-    bool FAntialiasing = false;
-    bool FAutoFracPart = false;
     uint8_t FShownFracPartLen = 0;
 
-    // View and picture state
-    TViewRect FView = MakeViewRect(-10, -10, 10, 10);
+    // Picture state
     TGraphListBinding* FGraphList = nullptr;
     QImage FBuffer;
     bool FNeedsRender = true;
@@ -321,10 +320,7 @@ private:
     TGraphOverlay* Overlay = MakeOverlay();
 
     // Owned objects
-    std::unique_ptr<TTreeParser> FParser;
-    std::unique_ptr<TTreeParser> FParserY;
     QImage WarningBitmap;
-    std::unique_ptr<TSeries> FSeries;
     struct TGraphMarksDeleter {
         void operator()(TGraphMarks* Marks) const;
     };

@@ -73,9 +73,9 @@ void TGraph::SetArea(const std::optional<TAreaRequest>& Request) {
     } else {
         if (Area() == Request) return;
         const TAreaRequest& r = *Request;
-        if (r.Function < 0 || r.Function >= FSeries->Count())
+        if (r.Function < 0 || r.Function >= FModel.Series->Count())
             throw Exception("Нет функции, под которой закрасить площадь");
-        const TFunction& F = FSeries->GetItem(r.Function);
+        const TFunction& F = FModel.Series->GetItem(r.Function);
         if (F.Parametric())
             throw Exception("Площадь считается только для обычной функции y = f(x)");
         if (F.Prepared().empty()) throw Exception("У функции нет формулы");
@@ -84,15 +84,15 @@ void TGraph::SetArea(const std::optional<TAreaRequest>& Request) {
         auto area = std::make_shared<TGraphArea>();
         area->Request = r;
         area->Prepared = F.Prepared();
-        area->Parameters = ParametersOf(*FParser, &F.Prepared());
+        area->Parameters = ParametersOf(*FModel.Parser, &F.Prepared());
         const auto formula = std::make_shared<TFormulaFunction>(
-            F.Prepared(), ParametersOf(*FParser, nullptr), TFormulaText::Prepared);
+            F.Prepared(), ParametersOf(*FModel.Parser, nullptr), TFormulaText::Prepared);
         area->Integral =
             Integrate([formula](long double x) { return formula->Value(x); }, r.A, r.B);
         FArea = std::move(area);
     }
     FNeedsRender = true;
-    NotifyChange();
+    emit Changed();
     update();
 }
 
@@ -107,32 +107,32 @@ const TIntegral* TGraph::AreaIntegral() const {
 
 bool TGraph::AreaStale() const {
     const int index = FArea->Request.Function;
-    if (index < 0 || index >= FSeries->Count()) return true;
-    const TFunction& F = FSeries->GetItem(index);
+    if (index < 0 || index >= FModel.Series->Count()) return true;
+    const TFunction& F = FModel.Series->GetItem(index);
     return F.Parametric() || F.Prepared() != FArea->Prepared ||
-           !SameValues(ParametersOf(*FParser, &F.Prepared()), FArea->Parameters);
+           !SameValues(ParametersOf(*FModel.Parser, &F.Prepared()), FArea->Parameters);
 }
 
 void TGraph::DropStaleArea() {
     if (FArea && AreaStale()) FArea.reset();
 }
 
-void TGraph::DrawShownArea(TCanvas& Canvas, const TRect& Plot) {
+void TGraph::DrawShownArea(TCanvas& Canvas, const TRect& Plot, const TViewRect& View) {
     DropStaleArea();
     if (!FArea) return;
-    const TFunction& F = FSeries->GetItem(FArea->Request.Function);
+    const TFunction& F = FModel.Series->GetItem(FArea->Request.Function);
     if (!F.Visible()) return;
     try {
-        if (!FParser->SetText(F.Prepared())) return;
+        if (!FModel.Parser->SetText(F.Prepared())) return;
     } catch (const std::exception&) {
         return;
     }
-    DrawArea(Canvas, Plot, FView, *FParser, FArea->Request.A, FArea->Request.B, F.Color());
+    DrawArea(Canvas, Plot, View, *FModel.Parser, FArea->Request.A, FArea->Request.B, F.Color());
 }
 
 std::optional<std::string> TGraph::AreaTextAt(QPoint Pixel) {
     DropStaleArea();
-    if (!FArea || !FSeries->GetItem(FArea->Request.Function).Visible()) return std::nullopt;
+    if (!FArea || !FModel.Series->GetItem(FArea->Request.Function).Visible()) return std::nullopt;
     const long double x = PixelToWorldX(Pixel.x());
     const long double lo = std::min(FArea->Request.A, FArea->Request.B);
     const long double hi = std::max(FArea->Request.A, FArea->Request.B);

@@ -16,18 +16,19 @@
 #include <exception>
 
 std::optional<int> TGraph::FuncRowAt(int Index, int Column) {
-    const TFunction& F = FSeries->GetItem(Index);
+    const TFunction& F = FModel.Series->GetItem(Index);
     if (F.Parametric() || F.Prepared().empty()) return std::nullopt;
     try {
         // The prepared text goes in as painting hands it over; cleaning it a second time would
         // turn the argument commas of LOG(2,X) into points under a comma locale.
-        if (!FParser->SetText(F.Prepared())) return std::nullopt;
-        FParser->X = FView.XMin + (Column - FPlotRect.Left) * UnitsPerPixelX();
-        FParser->Error = false;
-        const long double y = FParser->Evaluate();
-        if (FParser->Error) return std::nullopt;
+        if (!FModel.Parser->SetText(F.Prepared())) return std::nullopt;
+        FModel.Parser->X = FModel.View.XMin + (Column - FPlotRect.Left) * UnitsPerPixelX();
+        FModel.Parser->Error = false;
+        const long double y = FModel.Parser->Evaluate();
+        if (FModel.Parser->Error) return std::nullopt;
         const long double row = FPlotRect.Bottom - (FPlotRect.Bottom - FPlotRect.Top) /
-                                                       (FView.YMax - FView.YMin) * (y - FView.YMin);
+                                                       (FModel.View.YMax - FModel.View.YMin) *
+                                                       (y - FModel.View.YMin);
         return static_cast<int>(RoundLimited(row, INT_MAX));
     } catch (const std::exception&) {
         return std::nullopt;
@@ -36,7 +37,7 @@ std::optional<int> TGraph::FuncRowAt(int Index, int Column) {
 
 int TGraph::FuncUnderCursor() {
     return FindObjectAt(
-        FSeries->Count(), [this](int i) { return FSeries->GetItem(i).Visible(); },
+        FModel.Series->Count(), [this](int i) { return FModel.Series->GetItem(i).Visible(); },
         [this](int i, int column) { return FuncRowAt(i, column); }, MousePos.x(), MousePos.y());
 }
 
@@ -46,9 +47,9 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
     const long double x = PixelToWorldX(Strip.Pixel.x());
     const long double y = PixelToWorldY(Strip.Pixel.y());
     // Left of or below the plot area nothing is shown.
-    if (x < FView.XMin || y < FView.YMin) return false;
+    if (x < FModel.View.XMin || y < FModel.View.YMin) return false;
     Strip.Coords = QString::fromStdString(CoordsText(x, y, DecimalSeparator()));
-    Strip.Background = Look.ColorBg;
+    Strip.Background = FModel.Settings.ColorBg;
     Strip.Picture = FBuffer.cacheKey();
     Strip.HasFunction = false;
     Strip.Name.clear();
@@ -59,7 +60,7 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
     const int found = FuncUnderCursor();
     MousePos = mouse;
     if (found >= 0) {
-        const TFunction& F = FSeries->GetItem(found);
+        const TFunction& F = FModel.Series->GetItem(found);
         Strip.HasFunction = true;
         Strip.Name = QString::fromStdString(StripName(F.Formula()));
         Strip.Color = F.Color();
@@ -67,13 +68,13 @@ bool TGraph::ReadStrip(TCoordsStrip& Strip) {
         // Over the shading, the area's value stands in the name's place.
         Strip.HasFunction = true;
         Strip.Name = QString::fromStdString(*area);
-        Strip.Color = FSeries->GetItem(Area()->Function).Color();
+        Strip.Color = FModel.Series->GetItem(Area()->Function).Color();
     }
     return true;
 }
 
 bool TGraph::RenewStrip(TCoordsStrip& Strip) {
-    if (!Look.ShowCoords) return false;
+    if (!FModel.Settings.ShowCoords) return false;
     return Strip.Picture == FBuffer.cacheKey() || ReadStrip(Strip);
 }
 
@@ -102,7 +103,7 @@ void TGraph::UpdateHint() {
     HintForm->ShowFunc = false;
     const int found = FuncUnderCursor();
     if (found >= 0) {
-        const TFunction& F = FSeries->GetItem(found);
+        const TFunction& F = FModel.Series->GetItem(found);
         HintForm->FuncColor = F.Color();
         HintForm->FuncText = QString::fromStdString(F.Formula());
         HintForm->ShowFunc = true;

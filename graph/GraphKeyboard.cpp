@@ -14,8 +14,8 @@ constexpr long double PanPart = 0.1L;
 } // namespace
 
 void TGraph::keyPressEvent(QKeyEvent* Event) {
-    const long double w = FView.XMax - FView.XMin;
-    const long double h = FView.YMax - FView.YMin;
+    const long double w = FModel.View.XMax - FModel.View.XMin;
+    const long double h = FModel.View.YMax - FModel.View.YMin;
     long double dx = 0, dy = 0;
     switch (Event->key()) {
     case Qt::Key_Left:
@@ -45,26 +45,27 @@ void TGraph::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: {
-        TViewRect target = ZoomInTarget(FView);
+        TViewRect target = ZoomInTarget(FModel.View);
         AdjustView(target);
-        if (ZoomsIn(target, FView)) ZoomTo(target);
+        if (ZoomsIn(target, FModel.View)) ZoomTo(target);
         break;
     }
     case Qt::Key_Minus:
-        ZoomTo(ZoomOutTarget(FView));
+        ZoomTo(ZoomOutTarget(FModel.View));
         break;
     case Qt::Key_Home:
         SetView(MakeViewRect(-10, -10, 10, 10));
         break;
     default:
-        SetView(MakeViewRect(FView.XMin + dx, FView.YMin + dy, FView.XMax + dx, FView.YMax + dy));
+        SetView(MakeViewRect(FModel.View.XMin + dx, FModel.View.YMin + dy, FModel.View.XMax + dx,
+                             FModel.View.YMax + dy));
         break;
     }
     ShowCentreCoords();
 }
 
 void TGraph::ShowCentreCoords() {
-    if (!Look.ShowCoords) return;
+    if (!FModel.Settings.ShowCoords) return;
     TCoordsStrip strip;
     // The strip is read again at this pixel for every frame of an animated zoom.
     strip.Pixel =

@@ -5,6 +5,7 @@
 #include "expr/TreeParser.h"
 #include "graph/QueuedPost.h"
 #include "graph/SpecialMarks.h"
+#include "graph/ViewArithmetic.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 
@@ -36,46 +37,35 @@ void TGraph::TGraphMarksDeleter::operator()(TGraphMarks* Marks) const {
     delete Marks;
 }
 
-void TGraph::SetShowBreaks(bool Value) {
-    if (FShowBreaks == Value) return;
-    FShowBreaks = Value;
-    FNeedsRender = true;
-    NotifyChange();
-    update();
-}
-
-void TGraph::SetShowSpecialPoints(bool Value) {
-    if (FShowSpecialPoints == Value) return;
-    FShowSpecialPoints = Value;
-    if (!Value) FMarks.reset(); // stops a search under way
-    FNeedsRender = true;
-    NotifyChange();
-    update();
-}
-
 bool TGraph::SpecialPointsPending() const {
     return FMarks && FMarks->Requested.has_value();
 }
 
-TMarkRequest TGraph::MarkRequest() const {
+TMarkPainter TGraph::MarkPainter() {
+    return [this](TCanvas& Canvas, const TRect& Plot, const TViewRect& View) {
+        DrawSpecialMarks(Canvas, Plot, View);
+    };
+}
+
+TMarkRequest TGraph::MarkRequest(const TRect& Plot, const TViewRect& View) const {
     TMarkRequest request;
-    for (int i = 0; i < FSeries->Count(); ++i) {
-        const TFunction& F = FSeries->GetItem(i);
+    for (int i = 0; i < FModel.Series->Count(); ++i) {
+        const TFunction& F = FModel.Series->GetItem(i);
         if (F.Visible() && !F.Parametric() && !F.Prepared().empty())
             request.Curves.push_back(TMarkCurve{F.Prepared(), F.Color()});
     }
-    for (const auto& [name, cell] : FParser->Builder.Variables)
+    for (const auto& [name, cell] : FModel.Parser->Builder.Variables)
         if (name != "X" && name != "T") request.Parameters.emplace_back(name, *cell);
-    request.XMin = FView.XMin;
-    request.XMax = FView.XMax;
-    request.Cells = CellsPerColumn * std::max(FPlotRect.Right - FPlotRect.Left, 1);
+    request.XMin = View.XMin;
+    request.XMax = View.XMax;
+    request.Cells = CellsPerColumn * std::max(Plot.Right - Plot.Left, 1);
     return request;
 }
 
-void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot) {
+void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot, const TViewRect& View) {
     if (!FMarks) FMarks.reset(new TGraphMarks);
     TGraphMarks& m = *FMarks;
-    TMarkRequest request = MarkRequest();
+    TMarkRequest request = MarkRequest(Plot, View);
     if (!(m.Shown && *m.Shown == request)) {
         // Marks of another view or other formulas would stand in wrong places.
         m.Marks.clear();
@@ -108,7 +98,7 @@ void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot) {
         }
     }
     DrawMarks(Canvas, Plot, m.Marks,
-              [this](long double x, long double y) { return WorldToPixel(x, y); });
+              [&](long double x, long double y) { return ::WorldToPixel(View, Plot, x, y); });
 }
 
 void TGraph::MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds) {
@@ -122,7 +112,7 @@ void TGraph::MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks,
 }
 
 std::optional<std::string> TGraph::MarkTextAt(QPoint Pixel) const {
-    if (!FShowSpecialPoints || !FMarks || !FMarks->Shown) return std::nullopt;
+    if (!FModel.Settings.ShowSpecialPoints || !FMarks || !FMarks->Shown) return std::nullopt;
     const TMark* nearest = nullptr;
     int best = 0;
     for (const TMark& m : FMarks->Marks) {

@@ -45,24 +45,6 @@ bool Matches(TMouseAction Action, Qt::MouseButton Button, Qt::KeyboardModifiers 
     return false;
 }
 
-// The factor of a wheel notch about the cursor: 0.5 in, 2 out, less where the size limits
-// come first, so that the limit is reached exactly and the adjustment of the next render has
-// nothing to move (it would shrink or grow the view about its own centre, and the point under
-// the cursor would drift away). 1 at the limit: the notch does nothing. The larger side
-// reaches the upper limit, the smaller the lower one, as the render's adjustment has it.
-long double WheelFactor(const TViewRect& View, bool In) {
-    // Sides this close to a limit count as on it, so rounding never makes a notch of nothing.
-    constexpr long double Slack = 1e-9L;
-    const long double w = View.XMax - View.XMin;
-    const long double h = View.YMax - View.YMin;
-    if (In) {
-        const long double f = std::max(0.5L, MinViewExtent / std::min(w, h));
-        return f >= 1 - Slack ? 1 : f;
-    }
-    const long double f = std::min(2.0L, MaxViewExtent / std::max(w, h));
-    return f <= 1 + Slack ? 1 : f;
-}
-
 } // namespace
 
 TGHintForm* TGraph::MakeHintForm() {
@@ -124,10 +106,11 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
         } else {
             setCursor(PanningCursor());
             MouseState = msPanning;
-            FView = PannedView(FView, FPlotRect, p.x() - MousePos.x(), p.y() - MousePos.y());
+            FModel.View =
+                PannedView(FModel.View, FPlotRect, p.x() - MousePos.x(), p.y() - MousePos.y());
             FNeedsRender = true;
             MousePos = p;
-            NotifyViewChange();
+            emit ViewChanged();
             Paint();
         }
     }
@@ -138,7 +121,7 @@ void TGraph::mouseMoveEvent(QMouseEvent* Event) {
         Selection.Bottom = y;
         Overlay->ShowSelection(Selection.Left, Selection.Top, x, y);
     }
-    if (Look.ShowCoords) {
+    if (FModel.Settings.ShowCoords) {
         MousePos = p;
         DrawCoords();
     }
@@ -154,14 +137,15 @@ void TGraph::mouseReleaseEvent(QMouseEvent* Event) {
         Overlay->HideSelection();
         if (Event->button() == Qt::LeftButton) ZoomToSelection();
     }
-    if ((MouseState & msZoomOutPending) && MoveCount < DragMoves) ZoomTo(ZoomOutTarget(FView));
+    if ((MouseState & msZoomOutPending) && MoveCount < DragMoves)
+        ZoomTo(ZoomOutTarget(FModel.View));
     MouseState = 0;
     setCursor(Qt::CrossCursor);
 }
 
 void TGraph::leaveEvent(QEvent* Event) {
     QWidget::leaveEvent(Event);
-    if (Look.ShowCoords) ClearCoords();
+    if (FModel.Settings.ShowCoords) ClearCoords();
 }
 
 void TGraph::wheelEvent(QWheelEvent* Event) {
@@ -176,41 +160,42 @@ void TGraph::wheelEvent(QWheelEvent* Event) {
     if (std::abs(WheelDelta) < WheelStep) return;
     const bool in = WheelDelta > 0;
     WheelDelta = 0;
-    const long double factor = WheelFactor(FView, in);
+    const long double factor = WheelZoomFactor(FModel.View, in);
     if (factor == 1) return;
-    ZoomTo(ZoomAbout(FView, FPlotRect, p.x(), p.y(), factor));
+    ZoomTo(ZoomAbout(FModel.View, FPlotRect, p.x(), p.y(), factor));
 }
 
 void TGraph::ZoomToSelection() {
     const TRect& s = Selection;
-    TViewRect target = s.Left == s.Right || s.Top == s.Bottom
-                           ? ZoomInTarget(FView)
-                           : SelectionTarget(FView, FPlotRect, s.Left, s.Top, s.Right, s.Bottom);
+    TViewRect target =
+        s.Left == s.Right || s.Top == s.Bottom
+            ? ZoomInTarget(FModel.View)
+            : SelectionTarget(FModel.View, FPlotRect, s.Left, s.Top, s.Right, s.Bottom);
     AdjustView(target);
-    if (ZoomsIn(target, FView)) ZoomTo(target);
+    if (ZoomsIn(target, FModel.View)) ZoomTo(target);
 }
 
 void TGraph::ZoomTo(const TViewRect& Target) {
     if (FZoomTime > 0) {
         TZoomFrameSink& sink = *this;
         try {
-            ZoomThread = std::make_unique<TZoomThread>(sink, FView, Target, FZoomTime, FRenderTime,
-                                                       MakeQueuedPost(*this));
+            ZoomThread = std::make_unique<TZoomThread>(sink, FModel.View, Target, FZoomTime,
+                                                       FRenderTime, MakeQueuedPost(*this));
             return;
         } catch (const std::system_error&) {
             // No thread to be had: the view jumps to the target instead.
         }
     }
-    FView = Target;
+    FModel.View = Target;
     FNeedsRender = true;
-    NotifyViewChange();
+    emit ViewChanged();
     Paint(); // the strip under a resting cursor is read again with the new picture
 }
 
 void TGraph::ApplyZoomFrame(const TViewRect& Frame) {
-    FView = Frame;
+    FModel.View = Frame;
     FNeedsRender = true;
-    NotifyViewChange();
+    emit ViewChanged();
     Paint(); // the strip under a resting cursor is read again with the new picture
 }
 

@@ -1,40 +1,24 @@
-// Painting of the graph: the off-screen picture, its layout, and the copy to the screen.
+// Painting of the graph control: the off-screen picture drawn by DrawGraphPicture and its copy
+// to the screen.
 #include "graph/Graph.h"
 
-#include "expr/TreeParser.h"
-#include "graph/Borders.h"
-#include "graph/CurveSampler.h"
-#include "graph/GridPainter.h"
-#include "graph/GridSteps.h"
-#include "graph/model/Series.h"
-#include "platform/core/DecimalSeparator.h"
+#include "graph/PictureRender.h"
 #include "platform/qt/Canvas.h"
 
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <exception>
 
-namespace {
-
-// Height of the coordinates strip at the bottom of the control, frame included.
-constexpr int StripHeight = 19;
-// Left column of the separator between the strip's function name and its coordinates, from
-// the right edge.
-constexpr int StripSeparatorFromRight = 251;
-
-// Hands an object's formulas to the evaluators; false when one of them cannot be read, and
-// then why is added to Faults.
-bool SetFormulas(const TFunction& F, int Index, TTreeParser& Parser, TTreeParser& ParserY,
-                 std::vector<TFormulaFault>& Faults) {
-    std::optional<TFormulaFault> fault = SetObjectFormulas(F, Index, Parser, ParserY);
-    if (!fault) return true;
-    Faults.push_back(std::move(*fault));
-    return false;
+TPictureExtras TGraph::PictureExtras() {
+    TPictureExtras extras;
+    extras.Area = [this](TCanvas& Canvas, const TRect& Plot, const TViewRect& View) {
+        DrawShownArea(Canvas, Plot, View);
+    };
+    extras.Marks = MarkPainter();
+    extras.Sampler = FCurveSampler.get();
+    return extras;
 }
-
-} // namespace
 
 int TGraph::ScreenDepth() const {
     const QScreen* s = screen();
@@ -49,18 +33,6 @@ QSize TGraph::DeviceSize() const {
 bool TGraph::BufferStale() const {
     return FNeedsRender || FBuffer.size() != DeviceSize() ||
            FBuffer.devicePixelRatio() != devicePixelRatioF() || ScreenDepth() != FBufferDepth;
-}
-
-void TGraph::SetAntialiasing(bool Value) {
-    if (Value == FAntialiasing) return;
-    FAntialiasing = Value;
-    Redraw();
-}
-
-void TGraph::SetAutoFracPart(bool Value) {
-    if (Value == FAutoFracPart) return;
-    FAutoFracPart = Value;
-    Redraw();
 }
 
 void TGraph::Paint() {
@@ -106,91 +78,10 @@ void TGraph::Render() {
 }
 
 void TGraph::DrawPicture(TCanvas& Canvas) {
-    const int W = Canvas.Width(), H = Canvas.Height();
-    Canvas.SetFont(Look.FontNumb);
-    Canvas.SetPenStyle(psSolid);
-    Canvas.SetPenMode(pmCopy);
-    Canvas.SetBrushStyle(bsSolid);
-    Canvas.SetBrushColor(Look.ColorBg);
-    Canvas.FillRect(MakeRect(0, 0, W, H));
-
-    // The working rectangle, all four edges inside.
-    TRect R = MakeRect(0, 0, W - 1, H - 1);
-    if (Look.ShowCoords) {
-        // The strip's texts are written onto the screen by the mouse code, never into the picture.
-        Canvas.SetPenColor(Look.ColorBorder);
-        Canvas.Rectangle(MakeRect(0, H - StripHeight, W, H));
-        Canvas.MoveTo(W - StripSeparatorFromRight, H - StripHeight + 1);
-        Canvas.LineTo(W - StripSeparatorFromRight, H - 1);
-        R.Bottom = H - StripHeight + 1;
-    }
-    // A single outer frame is a rectangle whose inside the background brush paints again;
-    // of what is drawn so far only the strip's top line lies inside, so only that row is
-    // painted again instead of the whole picture.
-    Canvas.SetBrushStyle(bsClear);
-    const TRect frameInside = MakeRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
-    DrawBorder(Canvas, Look.BorderStyle, Look.ColorBorder, R);
-    Canvas.SetBrushStyle(bsSolid);
-    if (Look.BorderStyle == bstSingle && Look.ShowCoords)
-        Canvas.FillRect(
-            Intersect(frameInside, MakeRect(0, H - StripHeight, W, H - StripHeight + 1)));
-    // The plot-area frame shares the outer frame's top and right lines.
-    R.Top -= 1;
-    R.Right += 1;
-    const TRect work = R;
-    // The plot area for axis numbers of FracPartLen + 1 decimals.
-    const auto layout = [&](int FracPartLen) {
-        TRect plot = work;
-        if (Look.NumbHoriz) plot.Bottom -= Canvas.TextHeight(QStringLiteral("Xy")) + 4;
-        if (Look.NumbVert)
-            plot.Left += Canvas.TextWidth(QString::fromStdString(SampleLabel(FracPartLen))) + 4;
-        if (Look.GraphBorder != bstNone)
-            plot = MakeRect(plot.Left + 1, plot.Top + 1, plot.Right - 1, plot.Bottom - 1);
-        return plot;
-    };
-    TGraphLook look = Look;
-    if (FAutoFracPart) {
-        // More decimals widen the margin and the spacing of the numbers below, which can only
-        // make the steps coarser: the fewest decimals that suffice for their own layout win.
-        for (int f = 0; f <= MaxFracPartLen; ++f) {
-            look.FracPartLen = static_cast<uint8_t>(f);
-            FPlotRect = layout(f);
-            TViewRect view = FView;
-            AdjustView(view);
-            if (NeededFracPartLen(Canvas, look, FPlotRect, view) <= f) break;
-        }
-    }
-    FShownFracPartLen = look.FracPartLen;
-    const TRect plot = layout(look.FracPartLen);
-    FPlotRect = plot;
-    AdjustView(FView);
-
-    // The curves are sampled on the pool's threads while the grid is drawn.
-    FFormulaError = false;
-    FFormulaFaults.clear();
-    const bool extents = plot.Right > plot.Left && plot.Bottom > plot.Top &&
-                         FView.XMax > FView.XMin && FView.YMax > FView.YMin;
-    std::vector<const TFunction*> curves;
-    for (int i = 0; i < FSeries->Count(); ++i) {
-        const TFunction& F = FSeries->GetItem(i);
-        if (!F.Visible() || F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty()))
-            continue;
-        if (!SetFormulas(F, i, *FParser, *FParserY, FFormulaFaults)) {
-            FFormulaError = true;
-            continue;
-        }
-        if (extents) curves.push_back(&F);
-    }
-    FCurveSampler->Start(plot, FView, *FParser, *FParserY, curves, FShowBreaks);
-
-    DrawGrid(Canvas, look, plot, work, FView, DecimalSeparator());
-
-    Canvas.SetSmoothLines(FAntialiasing);
-    // The shaded area lies over the grid and under every curve.
-    if (extents) DrawShownArea(Canvas, plot);
-    FCurveSampler->Finish(Canvas);
-    Canvas.SetSmoothLines(false);
-    if (FShowSpecialPoints && extents) DrawSpecialMarks(Canvas, plot);
-
-    if (FFormulaError && Look.ShowCoords) Canvas.Draw(4, H - 16, WarningBitmap, clWhite);
+    const TPictureLayout layout =
+        DrawGraphPicture(Canvas, FModel, FModel.View, WarningBitmap, PictureExtras());
+    FPlotRect = layout.PlotRect;
+    FShownFracPartLen = layout.ShownFracPartLen;
+    FFormulaError = layout.FormulaError;
+    FFormulaFaults = layout.FormulaFaults;
 }

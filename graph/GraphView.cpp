@@ -13,39 +13,35 @@ void TGraph::SetView(const TViewRect& R) {
     if (!std::isfinite(R.XMin) || !std::isfinite(R.XMax) || !std::isfinite(R.YMin) ||
         !std::isfinite(R.YMax))
         return;
-    FView = R;
-    if (FView.XMin > FView.XMax) std::swap(FView.XMin, FView.XMax);
-    if (FView.YMin > FView.YMax) std::swap(FView.YMin, FView.YMax);
+    FModel.View = R;
+    if (FModel.View.XMin > FModel.View.XMax) std::swap(FModel.View.XMin, FModel.View.XMax);
+    if (FModel.View.YMin > FModel.View.YMax) std::swap(FModel.View.YMin, FModel.View.YMax);
     FNeedsRender = true;
-    NotifyViewChange();
+    emit ViewChanged();
     Paint();
 }
 
 void TGraph::AdjustView(TViewRect& R) const {
     AdjustViewRect(R, FPlotRect.Right - FPlotRect.Left, FPlotRect.Bottom - FPlotRect.Top,
-                   FMaintainRatio, FAspectRatio);
+                   FModel.MaintainRatio, FModel.AspectRatio);
 }
 
 long double TGraph::UnitsPerPixelX() const {
-    return (FView.XMax - FView.XMin) / (FPlotRect.Right - FPlotRect.Left);
+    return (FModel.View.XMax - FModel.View.XMin) / (FPlotRect.Right - FPlotRect.Left);
 }
 
 long double TGraph::UnitsPerPixelY() const {
-    return (FView.YMax - FView.YMin) / (FPlotRect.Bottom - FPlotRect.Top);
+    return (FModel.View.YMax - FModel.View.YMin) / (FPlotRect.Bottom - FPlotRect.Top);
 }
 
 long double TGraph::PixelToWorldX(int px) const {
-    return ::PixelToWorldX(FView, FPlotRect, px);
+    return ::PixelToWorldX(FModel.View, FPlotRect, px);
 }
 
 long double TGraph::PixelToWorldY(int py) const {
-    return ::PixelToWorldY(FView, FPlotRect, py);
+    return ::PixelToWorldY(FModel.View, FPlotRect, py);
 }
 
 QPoint TGraph::WorldToPixel(long double x, long double y) const {
-    constexpr int64_t Limit = 2147483647;
-    const int64_t px = FPlotRect.Left + RoundLimited((x - FView.XMin) / UnitsPerPixelX(), Limit);
-    const int64_t py = FPlotRect.Bottom - RoundLimited((y - FView.YMin) / UnitsPerPixelY(), Limit);
-    return QPoint(static_cast<int>(std::clamp<int64_t>(px, -Limit, Limit)),
-                  static_cast<int>(std::clamp<int64_t>(py, -Limit, Limit)));
+    return ::WorldToPixel(FModel.View, FPlotRect, x, y);
 }

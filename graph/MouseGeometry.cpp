@@ -23,8 +23,10 @@ TViewRect SelectionTarget(const TViewRect& View, const TRect& Plot, int x1, int 
 }
 
 bool ZoomsIn(const TViewRect& Target, const TViewRect& View) {
-    return Target.XMax - Target.XMin < View.XMax - View.XMin ||
-           Target.YMax - Target.YMin < View.YMax - View.YMin;
+    // A side shorter only by rounding is no zoom.
+    return Target.XMax - Target.XMin <
+               View.XMax - View.XMin - ExtentRounding(View.XMin, View.XMax) ||
+           Target.YMax - Target.YMin < View.YMax - View.YMin - ExtentRounding(View.YMin, View.YMax);
 }
 
 TViewRect PannedView(const TViewRect& View, const TRect& Plot, int Dx, int Dy) {
@@ -43,6 +45,21 @@ TViewRect ZoomAbout(const TViewRect& View, const TRect& Plot, int Px, int Py, lo
     const long double y = PixelToWorldY(View, Plot, Py);
     return MakeViewRect(x - (x - View.XMin) * Factor, y - (y - View.YMin) * Factor,
                         x + (View.XMax - x) * Factor, y + (View.YMax - y) * Factor);
+}
+
+long double WheelZoomFactor(const TViewRect& View, bool In) {
+    // Sides within rounding of a limit count as on it, so rounding never makes a notch of
+    // nothing.
+    const long double w = View.XMax - View.XMin;
+    const long double h = View.YMax - View.YMin;
+    const long double rw = ExtentRounding(View.XMin, View.XMax);
+    const long double rh = ExtentRounding(View.YMin, View.YMax);
+    if (In) {
+        if (std::min(w - rw, h - rh) <= MinViewExtent) return 1;
+        return std::max(0.5L, MinViewExtent / std::min(w, h));
+    }
+    if (std::max(w + rw, h + rh) >= MaxViewExtent) return 1;
+    return std::min(2.0L, MaxViewExtent / std::max(w, h));
 }
 
 void ClampToPlot(const TRect& Plot, int& X, int& Y) {

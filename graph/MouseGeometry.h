@@ -26,6 +26,13 @@ TViewRect PannedView(const TViewRect& View, const TRect& Plot, int Dx, int Dy);
 // stays under that pixel.
 TViewRect ZoomAbout(const TViewRect& View, const TRect& Plot, int Px, int Py, long double Factor);
 
+// The factor of a wheel notch about the cursor: 0.5 in, 2 out, less where the size limits come
+// first, so that the limit is reached and the adjustment of the next render has nothing to move
+// (it would shrink or grow the view about its own centre, and the point under the cursor would
+// drift away). 1 at the limit: the notch does nothing. The larger side reaches the upper limit,
+// the smaller the lower one, as the render's adjustment has it.
+long double WheelZoomFactor(const TViewRect& View, bool In);
+
 // The point clamped to the plot area, edges included: (L … R, T … B).
 void ClampToPlot(const TRect& Plot, int& X, int& Y);
 

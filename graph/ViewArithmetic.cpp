@@ -1,7 +1,16 @@
 #include "graph/ViewArithmetic.h"
 
+#include "graph/GridSteps.h"
+
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+
+long double ExtentRounding(long double Lo, long double Hi) {
+    return std::max(ViewSlack * (Hi - Lo),
+                    8 * LDBL_EPSILON * std::max(std::fabs(Lo), std::fabs(Hi)));
+}
 
 namespace {
 
@@ -14,10 +23,13 @@ void LimitAxis(long double& Lo, long double& Hi, long double& OtherLo, long doub
     // keep their digits; beyond it (or when an extent overflows) the view is rebuilt about its
     // centre from halves, which neither overflows nor cancels.
     if (d < MinViewExtent || (d <= MaxViewExtent * 1048576 && std::isfinite(other))) {
+        // A side within rounding of a limit is on it: moving it would only shift the view by a
+        // few units in the last place.
+        const long double rounding = ExtentRounding(Lo, Hi);
         long double e;
-        if (d < MinViewExtent)
+        if (d < MinViewExtent - rounding)
             e = -(MinViewExtent - d) / 2;
-        else if (d > MaxViewExtent)
+        else if (d > MaxViewExtent + rounding)
             e = (d - MaxViewExtent) / 2;
         else
             return;
@@ -62,6 +74,11 @@ void AdjustViewRect(TViewRect& R, long double PlotWidth, long double PlotHeight,
     if (!(dx > 0) || !(dy > 0)) return;
     const long double m = PlotWidth / PlotHeight * AspectRatio;
     const long double q = dx / dy;
+    // A ratio within rounding of the wanted one is kept: widening by a few units in the last
+    // place would only move the view's points.
+    if (std::fabs(q / m - 1) <=
+        ExtentRounding(R.XMin, R.XMax) / dx + ExtentRounding(R.YMin, R.YMax) / dy)
+        return;
     if (q > m) {
         const long double e = (dx / m - dy) / 2;
         R.YMin -= e;
@@ -71,6 +88,22 @@ void AdjustViewRect(TViewRect& R, long double PlotWidth, long double PlotHeight,
         R.XMin -= e;
         R.XMax += e;
     }
+    // The widening may take the longer side past the largest extent: both sides then shrink
+    // about their centres in proportion, so that a second adjustment finds nothing to do.
+    const long double w = R.XMax - R.XMin;
+    const long double h = R.YMax - R.YMin;
+    const bool wider = w >= h;
+    const long double longer = wider ? w : h;
+    const long double rounding =
+        wider ? ExtentRounding(R.XMin, R.XMax) : ExtentRounding(R.YMin, R.YMax);
+    if (!(longer > MaxViewExtent + rounding)) return;
+    const long double k = MaxViewExtent / longer;
+    const long double cx = R.XMin / 2 + R.XMax / 2;
+    const long double cy = R.YMin / 2 + R.YMax / 2;
+    R.XMin = cx - w * k / 2;
+    R.XMax = cx + w * k / 2;
+    R.YMin = cy - h * k / 2;
+    R.YMax = cy + h * k / 2;
 }
 
 long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double Px) {
@@ -81,4 +114,14 @@ long double PixelToWorldX(const TViewRect& View, const TRect& Plot, long double 
 long double PixelToWorldY(const TViewRect& View, const TRect& Plot, long double Py) {
     const long double ky = (View.YMax - View.YMin) / (Plot.Bottom - Plot.Top);
     return View.YMin + (Plot.Bottom - Py) * ky;
+}
+
+QPoint WorldToPixel(const TViewRect& View, const TRect& Plot, long double x, long double y) {
+    constexpr int64_t Limit = 2147483647;
+    const long double kx = (View.XMax - View.XMin) / (Plot.Right - Plot.Left);
+    const long double ky = (View.YMax - View.YMin) / (Plot.Bottom - Plot.Top);
+    const int64_t px = Plot.Left + RoundLimited((x - View.XMin) / kx, Limit);
+    const int64_t py = Plot.Bottom - RoundLimited((y - View.YMin) / ky, Limit);
+    return QPoint(static_cast<int>(std::clamp<int64_t>(px, -Limit, Limit)),
+                  static_cast<int>(std::clamp<int64_t>(py, -Limit, Limit)));
 }

@@ -3,53 +3,65 @@
 #include "app/model/HintTables.h"
 #include "platform/core/Exception.h"
 
-bool TPictureMenuState::Checked(int Tag) const {
+namespace {
+
+// The two grid parts a tag's item switches; none for the numbers' tags.
+uint8_t PairOf(int Tag) {
+    if (Tag == ptAxis) return (1 << gsXAxis) | (1 << gsYAxis);
+    if (Tag == ptGrid) return (1 << gsXGrid) | (1 << gsYGrid);
+    return 0;
+}
+
+} // namespace
+
+bool TagChecked(const TPictureSettings& Settings, int Tag) {
     switch (Tag) {
     case ptAxis:
-        return Axis;
+        return Settings.GridStyle.Contains(gsXAxis);
     case ptGrid:
-        return Grid;
+        return Settings.GridStyle.Contains(gsXGrid);
     case ptNumbVert:
-        return NumbVert;
+        return Settings.NumbVert;
     case ptNumbHoriz:
-        return NumbHoriz;
+        return Settings.NumbHoriz;
     default:
         return false;
     }
 }
 
-void TPictureMenuState::Toggle(int Tag) {
+TPictureSettings ToggleTag(TPictureSettings Settings, int Tag) {
+    const bool checked = !TagChecked(Settings, Tag);
     switch (Tag) {
     case ptAxis:
-        Axis = !Axis;
-        break;
     case ptGrid:
-        Grid = !Grid;
+        if (checked)
+            Settings.GridStyle.Bits |= PairOf(Tag);
+        else
+            Settings.GridStyle.Bits &= static_cast<uint8_t>(~PairOf(Tag));
         break;
     case ptNumbVert:
-        NumbVert = !NumbVert;
+        Settings.NumbVert = checked;
         break;
     case ptNumbHoriz:
-        NumbHoriz = !NumbHoriz;
+        Settings.NumbHoriz = checked;
         break;
     default:
         break;
     }
+    return Settings;
 }
 
-TGridStyles TPictureMenuState::ApplyGrid(int Tag, TGridStyles Styles) const {
-    uint8_t pair = 0;
-    if (Tag == ptAxis) pair = (1 << gsXAxis) | (1 << gsYAxis);
-    if (Tag == ptGrid) pair = (1 << gsXGrid) | (1 << gsYGrid);
-    if (Checked(Tag))
-        Styles.Bits |= pair;
-    else
-        Styles.Bits &= static_cast<uint8_t>(~pair);
-    return Styles;
+QString TagHint(const TPictureSettings& Settings, int Tag) {
+    return MenuItemHint(Tag, TagChecked(Settings, Tag));
 }
 
-QString TPictureMenuState::ItemHint(int Tag) const {
-    return MenuItemHint(Tag, Checked(Tag));
+bool WhiteBackground(const TPictureSettings& Settings) {
+    return Settings.ColorBg == clWhite;
+}
+
+TPictureSettings ToggleWhiteBackground(TPictureSettings Settings) {
+    Settings.ColorBg = WhiteBackground(Settings) ? clFormBg : clWhite;
+    return Settings;
 }
 
 std::optional<int> FracPartFromAnswer(const QString& Answer) {

@@ -2,8 +2,7 @@
 // picture kinds of the save dialog's filters.
 #pragma once
 
-#include "graph/GraphTypes.h"
-#include "graph/model/Color.h"
+#include "graph/PictureSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,26 +11,23 @@
 // Item tags of the check-marked items that switch parts of the drawing.
 enum TPictureMenuTag { ptAxis = 4, ptGrid = 5, ptNumbVert = 6, ptNumbHoriz = 7 };
 
-class TPictureMenuState {
-public:
-    bool WhiteBg = false;
-    bool Axis = true;
-    bool Grid = true;
-    bool NumbVert = true;
-    bool NumbHoriz = true;
+// The menu's check marks are read from the picture settings, and a click gives new settings:
+// the menu keeps no state of its own.
 
-    // The check mark of the item with Tag 4 to 7 (false for other tags).
-    bool Checked(int Tag) const;
-    // Inverts the check mark of the item with Tag 4 to 7; other tags change nothing.
-    void Toggle(int Tag);
-    // Clear: 14739688; checked: white.
-    TColor Background() const { return WhiteBg ? clWhite : clFormBg; }
-    // Styles with the pair of parts of Tag (4: both axes, 5: both grids) set by its check mark;
-    // the other pair and the other tags leave the styles as they are.
-    TGridStyles ApplyGrid(int Tag, TGridStyles Styles) const;
-    // "|" + Verb[check mark] + the item's object: "|Показать оси" after the axes were hidden.
-    QString ItemHint(int Tag) const;
-};
+// The check mark of the item with Tag 4 to 7 (false for other tags): the axes and the grid are
+// checked while the settings draw the x axis, or the horizontal grid lines.
+bool TagChecked(const TPictureSettings& Settings, int Tag);
+// The settings after a click on the item with Tag 4 to 7: its check mark inverted, the pair of
+// parts of Tag (4: both axes, 5: both grids) or its row of numbers set by it; the other pair
+// stays as the settings had it, and other tags change nothing.
+TPictureSettings ToggleTag(TPictureSettings Settings, int Tag);
+// "|" + Verb[check mark] + the item's object: "|Показать оси" after the axes were hidden.
+QString TagHint(const TPictureSettings& Settings, int Tag);
+
+// The white background's check mark, and the settings after a click on it: clear 14739688,
+// checked white.
+bool WhiteBackground(const TPictureSettings& Settings);
+TPictureSettings ToggleWhiteBackground(TPictureSettings Settings);
 
 // The answer of the decimals box: the count of decimals to show (answer − 1) for an integer
 // 1 to 9, none for another integer. Blanks around the number are allowed. A text that is no

@@ -35,19 +35,25 @@ std::string FunctionSubject(const TFunctionState& F) {
     return CutSubject(F.Parametric ? F.Caption : F.Formula);
 }
 
-TFunctionState StateOf(const TFunction& F) {
-    TFunctionState s;
-    s.Formula = F.Formula();
-    s.FormulaY = F.FormulaY();
-    s.Caption = F.Caption();
-    s.Parametric = F.Parametric();
-    s.Color = F.Color();
-    s.Visible = F.Visible();
-    s.MinT = F.ParamFunc.MinT;
-    s.MaxT = F.ParamFunc.MaxT;
-    s.PointCount = F.ParamFunc.PointCount;
-    return s;
+} // namespace
+
+TFunctionState FunctionStateOf(const TFunction& F) {
+    const TParamFunc& range = F.ParamFunc();
+    return {F.Formula(), F.FormulaY(), F.Caption(), F.Parametric(),  F.Color(),
+            F.Visible(), range.MinT,   range.MaxT,  range.PointCount};
 }
+
+std::vector<TParameterState> ParameterStatesOf(const TParameterList& List) {
+    std::vector<TParameterState> states;
+    states.reserve(static_cast<size_t>(List.Count()));
+    for (int i = 0; i < List.Count(); ++i) {
+        const TParametr& p = List.Item(i);
+        states.push_back({p.Name, List.Value(p), p.From, p.To, p.Expression, p.Position});
+    }
+    return states;
+}
+
+namespace {
 
 // Setters only where a field differs: SetFormula notifies even for the same text.
 void Apply(const TFunctionState& S, TFunction& F) {
@@ -57,9 +63,7 @@ void Apply(const TFunctionState& S, TFunction& F) {
     F.SetParametric(S.Parametric);
     F.SetColor(S.Color);
     F.SetVisible(S.Visible);
-    F.ParamFunc.MinT = S.MinT;
-    F.ParamFunc.MaxT = S.MaxT;
-    F.ParamFunc.PointCount = S.PointCount;
+    F.SetParamFunc(TParamFunc{S.PointCount, S.MinT, S.MaxT});
 }
 
 // Whether Longer is Shorter with one item inserted at Index.
@@ -164,13 +168,8 @@ TWorkSnapshot TWorkSnapshot::Capture(const TSeries& Series, const TParameterList
     TWorkSnapshot snapshot;
     snapshot.Functions.reserve(static_cast<size_t>(Series.Count()));
     for (int i = 0; i < Series.Count(); ++i)
-        snapshot.Functions.push_back(StateOf(Series.GetItem(i)));
-    snapshot.Parameters.reserve(static_cast<size_t>(Parameters.Count()));
-    for (int i = 0; i < Parameters.Count(); ++i) {
-        const TParametr& p = Parameters.Item(i);
-        snapshot.Parameters.push_back(
-            {p.Name, Parameters.Value(p), p.From, p.To, p.Expression, p.Position});
-    }
+        snapshot.Functions.push_back(FunctionStateOf(Series.GetItem(i)));
+    snapshot.Parameters = ParameterStatesOf(Parameters);
     snapshot.Picture = Picture;
     return snapshot;
 }
@@ -184,10 +183,9 @@ void TWorkSnapshot::Restore(TSeries& Series, TParameterList& List) const {
         for (int i = 0; i < count; ++i)
             Apply(Functions[static_cast<size_t>(i)],
                   i < Series.Count() ? Series.GetItem(i) : Series.Add());
-        // The t ranges notify nobody; the windows that show them learn of it here.
-        Series.Changed();
     }
 
+    TParameterUpdate update(List);
     for (int i = List.Count() - 1; i >= 0; --i) {
         const std::string& name = List.Item(i).Name;
         const bool kept = std::any_of(Parameters.begin(), Parameters.end(),
@@ -197,11 +195,9 @@ void TWorkSnapshot::Restore(TSeries& Series, TParameterList& List) const {
     for (const TParameterState& s : Parameters) {
         int index = List.IndexOfName(s.Name);
         if (index < 0) index = List.AddParameter(s.Name, s.From, s.To, s.Value);
-        TParametr& p = List.Item(index);
-        p.From = s.From;
-        p.To = s.To;
-        p.Expression = s.Expression;
-        p.Position = s.Position;
+        List.SetRange(index, s.From, s.To);
+        List.StoreExpression(index, s.Expression);
+        List.StorePosition(index, s.Position);
         List.SetValue(index, s.Value);
     }
 }

@@ -2,7 +2,7 @@
 // back by undo and redo.
 #pragma once
 
-#include "graph/GraphTypes.h"
+#include "graph/PictureSettings.h"
 #include "graph/model/AreaRequest.h"
 #include "graph/model/Color.h"
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class TFunction;
 class TSeries;
 class TParameterList;
 
@@ -37,24 +38,13 @@ struct TParameterState {
     int Position = 0;
 };
 
-// What the picture menu changes.
-struct TPictureSettings {
-    TGridStyles GridStyle = AllGridStyles;
-    bool NumbVert = true;
-    bool NumbHoriz = true;
-    TColor ColorBg = clFormBg;
-    uint8_t FracPartLen = 0;
-    bool AutoFracPart = false;
-    bool ShowSpecialPoints = false;
-    bool ShowBreaks = false;
-    bool Antialiasing = false;
-
-    friend bool operator==(const TPictureSettings&, const TPictureSettings&) = default;
-};
-
 // Reals compare bit for bit: 0 and -0 differ, a NaN equals a NaN.
 bool operator==(const TFunctionState& A, const TFunctionState& B);
 bool operator==(const TParameterState& A, const TParameterState& B);
+
+TFunctionState FunctionStateOf(const TFunction& F);
+// The parameters in list order.
+std::vector<TParameterState> ParameterStatesOf(const TParameterList& List);
 
 struct TWorkSnapshot {
     std::vector<TFunctionState> Functions;   // in series order
@@ -67,8 +57,8 @@ struct TWorkSnapshot {
                                  const TPictureSettings& Picture);
 
     // Puts the functions and parameters back (the picture settings belong to the graph control
-    // and are the caller's). The series notifies exactly once, also when only fields that
-    // notify nobody (the t ranges) changed. Parameters missing from the snapshot are deleted,
+    // and are the caller's). The series notifies at most once, and the parameters at most once.
+    // Parameters missing from the snapshot are deleted,
     // missing ones added (a name whose case differs counts as another parameter), and every
     // parameter gets its range, expression, position and value back exactly; the list's
     // selection is not touched unless its parameter was deleted (then nothing is selected).

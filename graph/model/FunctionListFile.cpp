@@ -55,11 +55,15 @@ bool ReadParametricField(int Field, const std::string& Text, TFunction& Object) 
     case 6:
         return ReadOrdinaryField(Field - 2, Text, Object);
     case 7:
-        return ParseRealEitherSeparator(Text, Object.ParamFunc.MinT);
     case 8:
-        return ParseRealEitherSeparator(Text, Object.ParamFunc.MaxT);
-    case 9:
-        return ParseIntField(Text, Object.ParamFunc.PointCount);
+    case 9: {
+        TParamFunc range = Object.ParamFunc();
+        const bool read = Field == 9   ? ParseIntField(Text, range.PointCount)
+                          : Field == 7 ? ParseRealEitherSeparator(Text, range.MinT)
+                                       : ParseRealEitherSeparator(Text, range.MaxT);
+        Object.SetParamFunc(range);
+        return read;
+    }
     }
     return false;
 }
@@ -91,7 +95,7 @@ std::string FunctionEntryText(const TFunction& Object) {
     const std::string visible = BoolToText(Object.Visible());
     if (!Object.Parametric()) return "0|" + Object.Formula() + "|" + color + "|" + visible;
     const char separator = DecimalSeparator();
-    const TParamFunc& range = Object.ParamFunc;
+    const TParamFunc& range = Object.ParamFunc();
     return "1|" + Object.Caption() + "|" + Object.Formula() + "|" + Object.FormulaY() + "|" +
            color + "|" + visible + "|" + FormatGeneral(range.MinT, 15, separator) + "|" +
            FormatGeneral(range.MaxT, 15, separator) + "|" + std::to_string(range.PointCount);
@@ -103,9 +107,10 @@ static std::string StoppedAtField(int Field) {
 }
 
 // The entry of the parameter named in Value, read whole or not; nullptr when it was skipped.
-static TParametr* ParameterOfEntry(const TParameterList& Parameters, const std::string& Value) {
+static const TParametr* ParameterOfEntry(const TParameterList& Parameters,
+                                         const std::string& Value) {
     int pos = 1;
-    TParametr* param = nullptr;
+    const TParametr* param = nullptr;
     Parameters.IsNewParamName(TrimField(ExtractToken(Value, pos, "|")), &param);
     return param;
 }
@@ -144,9 +149,10 @@ void LoadFunctionListText(const TListFileText& File, const std::string& FileName
             try {
                 const int field = Parameters.ParamFromText(value);
                 if (field) notes.Problems.emplace_back(key, StoppedAtField(field));
-                if (TParametr* param = ParameterOfEntry(Parameters, value))
-                    param->KeptEntry =
-                        field ? TKeptEntry{value, Parameters.ParamToText(*param)} : TKeptEntry{};
+                if (const TParametr* param = ParameterOfEntry(Parameters, value))
+                    Parameters.SetKeptEntry(
+                        *param,
+                        field ? TKeptEntry{value, Parameters.ParamToText(*param)} : TKeptEntry{});
             } catch (const Exception& error) {
                 notes.Problems.emplace_back(key, error.Message);
             }

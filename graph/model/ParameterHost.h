@@ -1,4 +1,4 @@
-// What the parameter records need of the graph: value cells in its evaluators and a redraw.
+// What the parameter records need of the graph: value cells in its evaluators and a notification.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ public:
     // Removes Name from both evaluators.
     virtual void RemoveParameter(const std::string& Name) = 0;
 
-    // Repaints the graph at once after values were written straight into the cells.
-    virtual void Redraw() = 0;
+    // The parameters changed: a value, range, expression or position, or the list itself. Called
+    // once per change of the list (once per update bracket); Redraw when the picture may show it
+    // (a value changed or a parameter was deleted), and then the graph repaints at once.
+    virtual void NotifyParametersChanged(bool Redraw) = 0;
 };

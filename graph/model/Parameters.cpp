@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,12 @@ std::string UpperAscii(std::string text) {
 bool IsReservedName(const std::string& Name) {
     const std::string upper = UpperAscii(Name);
     return upper == "E" || upper == "T" || upper == "X" || upper == "Y" || upper == "PI";
+}
+
+// Bit for bit: 0 and -0 differ, a NaN equals a NaN.
+bool SameBits(long double A, long double B) {
+    if (std::isnan(A) || std::isnan(B)) return std::isnan(A) && std::isnan(B);
+    return A == B && std::signbit(A) == std::signbit(B);
 }
 
 bool IsPermanentName(const std::string& Name) {
@@ -45,14 +52,19 @@ int RoundPosition(long double Value) {
 } // namespace
 
 TParameterList::TParameterList(TParameterHost& Host) : Host(Host) {
+    // The list's first state is no change: the additions are bracketed and their notes dropped.
+    ++UpdateDepth;
     AddParameter("a", -10, 10, 1);
     AddParameter("b", -10, 10, 1);
+    --UpdateDepth;
+    SortPending();
+    WorkChangedInUpdate = ChangedInUpdate = RedrawInUpdate = false;
     PrmParser = std::make_unique<TTreeParser>();
 }
 
 TParameterList::~TParameterList() = default;
 
-TParametr& TParameterList::Item(int Index) const {
+const TParametr& TParameterList::Item(int Index) const {
     SortPending();
     if (Index < 0 || Index >= Count()) throw Exception("Неправильный индекс!");
     return *Entries[static_cast<size_t>(Index)].Param;
@@ -92,6 +104,12 @@ int TParameterList::IndexOfName(const std::string& Name) const {
     return -1;
 }
 
+void TParameterList::SetKeptEntry(const TParametr& Param, TKeptEntry Entry) {
+    const int index = IndexOf(Param);
+    if (index < 0) throw Exception("Неправильный индекс!");
+    Entries[static_cast<size_t>(index)].Param->KeptEntry = std::move(Entry);
+}
+
 int TParameterList::IndexOf(const TParametr& Param) const {
     const int index = IndexOfName(Param.Name);
     if (index >= 0 && Entries[static_cast<size_t>(index)].Param.get() == &Param) return index;
@@ -101,7 +119,7 @@ int TParameterList::IndexOf(const TParametr& Param) const {
     return -1;
 }
 
-bool TParameterList::IsNewParamName(const std::string& Name, TParametr** Existing) const {
+bool TParameterList::IsNewParamName(const std::string& Name, const TParametr** Existing) const {
     if (Existing) *Existing = nullptr;
     if (IsReservedName(Name)) return false;
     const int index = IndexOfName(Name);
@@ -139,12 +157,14 @@ int TParameterList::AddParameter(const std::string& Name, int From, int To, long
         PendingIndex.emplace(UpperAscii(Name), Entries.size());
         Entries.push_back(std::move(entry));
         Changed();
+        WorkChanged(false); // the graph's new variable marks its picture stale itself
         return static_cast<int>(Entries.size() - 1);
     }
     const size_t place = PlaceOf(Name);
     Entries.insert(Entries.begin() + static_cast<std::ptrdiff_t>(place), std::move(entry));
     const int index = static_cast<int>(place);
     Changed();
+    WorkChanged(false);
     return index;
 }
 
@@ -162,11 +182,14 @@ std::string TParameterList::ParamToText(const TParametr& Param) const {
 int TParameterList::ParamFromText(const std::string& Line) {
     int pos = 1;
     const std::string name = TrimField(ExtractToken(Line, pos, "|"));
-    TParametr* param = nullptr;
-    if (IsNewParamName(name, &param))
-        param = Entries[static_cast<size_t>(AddParameter(name, -10, 10, 1))].Param.get();
-    if (!param) return 0;
+    const TParametr* found = nullptr;
+    if (IsNewParamName(name, &found))
+        found = Entries[static_cast<size_t>(AddParameter(name, -10, 10, 1))].Param.get();
+    if (!found) return 0;
+    TParametr* param = Entries[static_cast<size_t>(IndexOf(*found))].Param.get();
 
+    const TParametr before = *param;
+    const long double valueBefore = *param->Cell;
     int stopped = 0;
     const int length = static_cast<int>(Line.size());
     for (int field = 2; field <= 6 && pos <= length; ++field) {
@@ -198,24 +221,65 @@ int TParameterList::ParamFromText(const std::string& Line) {
         }
     }
     RenewEntryText(IndexOf(*param));
+    if (!SameBits(valueBefore, *param->Cell) || before.From != param->From ||
+        before.To != param->To || before.Expression != param->Expression ||
+        before.Position != param->Position)
+        WorkChanged(!SameBits(valueBefore, *param->Cell));
     return stopped;
 }
 
 bool TParameterList::Delete(int Index) {
-    TParametr& param = Item(Index);
+    const TParametr& param = Item(Index);
     if (IsPermanentName(param.Name)) return false;
     const std::string name = UpperAscii(param.Name);
     if (CurrentParam == &param) CurrentParam = nullptr;
     Entries.erase(Entries.begin() + Index);
     Host.RemoveParameter(name);
     Changed();
+    WorkChanged(false);
     return true;
 }
 
+bool TParameterList::StoreValue(TParametr& Param, long double Value) {
+    if (SameBits(*Param.Cell, Value) && SameBits(*Param.Cell2, Value)) return false;
+    *Param.Cell = *Param.Cell2 = Value;
+    return true;
+}
+
+TParametr& TParameterList::Record(int Index) {
+    // Inside an update bracket an index is one of the unsorted entries, as IndexOfName gives.
+    if (Index < 0 || Index >= Count()) throw Exception("Неправильный индекс!");
+    return *Entries[static_cast<size_t>(Index)].Param;
+}
+
 void TParameterList::SetValue(int Index, long double Value) {
-    TParametr& param = Item(Index);
-    *param.Cell = *param.Cell2 = Value;
+    if (!StoreValue(Record(Index), Value)) return;
     RenewEntryText(Index);
+    WorkChanged(true);
+}
+
+void TParameterList::SetRange(int Index, int From, int To) {
+    TParametr& param = Record(Index);
+    if (param.From == From && param.To == To) return;
+    param.From = From;
+    param.To = To;
+    WorkChanged(false);
+}
+
+void TParameterList::StorePosition(int Index, int Position) {
+    TParametr& param = Record(Index);
+    if (param.Position == Position) return;
+    param.Position = Position;
+    WorkChanged(false);
+}
+
+void TParameterList::StoreExpression(int Index, const std::string& Text) {
+    TParametr& param = Record(Index);
+    if (param.Expression == Text) return;
+    param.Expression = Text;
+    // The selected parameter's evaluator no longer holds its expression.
+    if (CurrentParam == &param) ExpressionUsable = false;
+    WorkChanged(false);
 }
 
 void TParameterList::RenewEntryText(int Index) {
@@ -225,7 +289,8 @@ void TParameterList::RenewEntryText(int Index) {
 }
 
 void TParameterList::Select(int Index) {
-    CurrentParam = &Item(Index);
+    Item(Index);
+    CurrentParam = Entries[static_cast<size_t>(Index)].Param.get();
     if (LastParamName != CurrentParam->Name) {
         PrmParser->RemoveVariable(CurrentParam->Name);
         LastParamName = CurrentParam->Name;
@@ -241,29 +306,45 @@ void TParameterList::BuildExpression(const std::string& Text) {
     ExpressionUsable = PrmParser->SetText(CleanText(Text));
 }
 
-void TParameterList::ComputeValue() {
+template <class TStep> void TParameterList::AnnounceAfter(bool Stored, TStep Step) {
+    bool valueChanged = false;
+    try {
+        valueChanged = Step();
+    } catch (...) {
+        // What was stored before the step raised is a change all the same.
+        if (Stored) WorkChanged(false);
+        throw;
+    }
+    if (Stored || valueChanged) WorkChanged(valueChanged);
+}
+
+bool TParameterList::ComputeValue() {
     // An expression that did not build leaves the value alone; a domain error gives 0; a
     // floating-point fault raises before anything is written.
-    if (!ExpressionUsable) return;
+    if (!ExpressionUsable) return false;
     const long double value = PrmParser->Evaluate();
-    *CurrentParam->Cell = *CurrentParam->Cell2 = value;
-    Host.Redraw();
+    if (!StoreValue(*CurrentParam, value)) return false;
     RenewEntryText(IndexOf(*CurrentParam));
+    return true;
 }
 
 bool TParameterList::SetPosition(int Position) {
     if (!CurrentParam) return false;
     PrmParser->SetVariable(CurrentParam->Name, Position);
+    const bool moved = CurrentParam->Position != Position;
     CurrentParam->Position = Position;
-    ComputeValue();
+    AnnounceAfter(moved, [this] { return ComputeValue(); });
     return true;
 }
 
 bool TParameterList::SetExpression(const std::string& Text) {
     if (!CurrentParam) return false;
+    const bool edited = CurrentParam->Expression != Text;
     CurrentParam->Expression = Text;
-    BuildExpression(Text);
-    ComputeValue();
+    AnnounceAfter(edited, [&] {
+        BuildExpression(Text);
+        return ComputeValue();
+    });
     return true;
 }
 
@@ -271,8 +352,11 @@ bool TParameterList::DeleteCurrent() {
     if (!CurrentParam) return false;
     SortPending();
     const int index = IndexOf(*CurrentParam);
-    if (!Delete(index)) return false;
-    Host.Redraw();
+    if (IsPermanentName(CurrentParam->Name)) return false;
+    // One change, after which the picture is drawn again.
+    TParameterUpdate update(*this);
+    Delete(index);
+    RedrawInUpdate = true;
     if (Count() > 0) Select(std::min(index, Count() - 1));
     return true;
 }
@@ -284,10 +368,23 @@ void TParameterList::Changed() {
         OnChange();
 }
 
+void TParameterList::WorkChanged(bool Redraw) {
+    if (UpdateDepth > 0) {
+        WorkChangedInUpdate = true;
+        RedrawInUpdate = RedrawInUpdate || Redraw;
+    } else {
+        Host.NotifyParametersChanged(Redraw);
+    }
+}
+
 void TParameterList::EndUpdate() {
     if (UpdateDepth > 0 && --UpdateDepth == 0) SortPending();
     if (UpdateDepth == 0 && ChangedInUpdate) {
         ChangedInUpdate = false;
         Changed();
+    }
+    if (UpdateDepth == 0 && WorkChangedInUpdate) {
+        WorkChangedInUpdate = false;
+        WorkChanged(std::exchange(RedrawInUpdate, false));
     }
 }

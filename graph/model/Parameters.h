@@ -13,7 +13,8 @@
 class TTreeParser;
 
 // One parameter. Its value is not stored here: it is what Cell points to (and Cell2 always
-// holds the same); both cells belong to the graph's evaluators.
+// holds the same); both cells belong to the graph's evaluators. The list hands records out for
+// reading; every change goes through the list's setters, which notify.
 struct TParametr {
     std::string Name;            // as typed, case kept; the list's order rests on it: never renamed
     long double* Cell = nullptr; // in the evaluator of f(x) and x(t)
@@ -34,7 +35,7 @@ struct TParametr {
 // name and the place of a new one are binary searches. Values reach the graph through the host.
 class TParameterList {
 public:
-    // Defines a and b (range -10 to 10, value 1). Nothing is selected.
+    // Defines a and b (range -10 to 10, value 1), announcing nothing. Nothing is selected.
     explicit TParameterList(TParameterHost& Host);
     ~TParameterList();
     TParameterList(const TParameterList&) = delete;
@@ -42,16 +43,19 @@ public:
 
     int Count() const { return static_cast<int>(Entries.size()); }
     // Raise Exception "Неправильный индекс!" for an index outside 0 … Count − 1.
-    TParametr& Item(int Index) const;
+    const TParametr& Item(int Index) const;
     const std::string& EntryText(int Index) const;
     // The index of the parameter of that name (any case), or -1.
     int IndexOfName(const std::string& Name) const;
     int IndexOf(const TParametr& Param) const;
+    // Keeps the list-file entry Param was read from when it was not read whole (see
+    // TKeptEntry); shown nowhere, so nobody is notified.
+    void SetKeptEntry(const TParametr& Param, TKeptEntry Entry);
     long double Value(const TParametr& Param) const { return *Param.Cell; }
 
     // False for a reserved name (E, T, X, Y, PI in any case; Existing := nullptr) and for the
     // name of an existing parameter (Existing := its record); true for a new name.
-    bool IsNewParamName(const std::string& Name, TParametr** Existing = nullptr) const;
+    bool IsNewParamName(const std::string& Name, const TParametr** Existing = nullptr) const;
 
     // Adds a parameter with Expression = Name and Position = Value rounded (halves to even);
     // returns its index. A name that is no identifier raises EBadName and adds nothing.
@@ -74,16 +78,23 @@ public:
     int ParamFromText(const std::string& Line);
 
     // Removes the parameter and its variables in the graph; a and b are never removed (false).
-    // Does not redraw.
     bool Delete(int Index);
 
-    // Writes the value into both cells and renews the entry's text. Does not redraw.
+    // Writes the value into both cells and renews the entry's text; nothing for the same value
+    // (bit for bit: 0 and -0 differ, a NaN equals a NaN).
     void SetValue(int Index, long double Value);
+    // The slider range; no relation between the bounds is enforced.
+    void SetRange(int Index, int From, int To);
+    // Stores the slider position without computing the value (SetPosition computes it).
+    void StorePosition(int Index, int Position);
+    // Stores the expression as typed without building it (SetExpression builds it). When the
+    // parameter is the selected one, its evaluator is prepared again on its next selection.
+    void StoreExpression(int Index, const std::string& Text);
 
     // ---- The selected parameter and its expression evaluator ----
 
     // The selected parameter, or nullptr.
-    TParametr* Current() const { return CurrentParam; }
+    const TParametr* Current() const { return CurrentParam; }
     int CurrentIndex() const { return CurrentParam ? IndexOf(*CurrentParam) : -1; }
 
     // Selects a parameter and prepares the expression evaluator: the parameter's own name
@@ -92,9 +103,9 @@ public:
     void Select(int Index);
 
     // The slider of the selected parameter moved: stores the position, computes the value from
-    // the expression (a domain error gives 0), writes it to both cells, renews the entry and
-    // redraws. An empty or broken expression leaves the value; a floating-point fault raises
-    // and leaves it too. False without a selection.
+    // the expression (a domain error gives 0), writes it to both cells and renews the entry. An
+    // empty or broken expression leaves the value; a floating-point fault raises and leaves it too.
+    // False without a selection.
     bool SetPosition(int Position);
 
     // A new expression for the selected parameter: stored as typed, then built and computed as
@@ -102,12 +113,13 @@ public:
     // expression is kept. False without a selection.
     bool SetExpression(const std::string& Text);
 
-    // Deletes the selected parameter unless it is a or b, selects the entry at the same index
-    // (the one before when it was the last) and redraws. False when nothing was deleted.
+    // Deletes the selected parameter unless it is a or b and selects the entry at the same index
+    // (the one before when it was the last). False when nothing was deleted.
     bool DeleteCurrent();
 
-    // Fired after entries were added or deleted or an entry's text changed; between BeginUpdate
-    // and the matching EndUpdate only once, at the end, when something changed.
+    // Fired after entries were added or deleted or an entry's text changed (for the window that
+    // shows the entries); between BeginUpdate and the matching EndUpdate only once, at the end,
+    // when something changed. The host's notification covers every change.
     std::function<void()> OnChange;
     void BeginUpdate() { ++UpdateDepth; }
     void EndUpdate();
@@ -127,8 +139,19 @@ private:
     std::string MakeEntryText(const TParametr& Param) const;
     void RenewEntryText(int Index);
     void BuildExpression(const std::string& Text);
-    void ComputeValue();
+    // The record at Index without sorting pending entries; raises for an index outside.
+    TParametr& Record(int Index);
+    // Writes the value into both cells; false when it was there already.
+    bool StoreValue(TParametr& Param, long double Value);
+    // Computes the selected parameter's value; true when it changed.
+    bool ComputeValue();
     void Changed();
+    // Announces a change of the parameters to the host (at the end of an update bracket); Redraw
+    // when the picture may show it.
+    void WorkChanged(bool Redraw);
+    // Runs Step (true when it changed the value) and announces one change when Stored or Step
+    // changed something, also when Step raises after Stored.
+    template <class TStep> void AnnounceAfter(bool Stored, TStep Step);
 
     TParameterHost& Host;
     mutable std::vector<TEntry> Entries;
@@ -140,6 +163,8 @@ private:
     bool ExpressionUsable = false; // the selected parameter's expression built
     int UpdateDepth = 0;
     bool ChangedInUpdate = false;
+    bool WorkChangedInUpdate = false;
+    bool RedrawInUpdate = false;
 };
 
 // Brackets a batch of changes so that OnChange fires once at its end.

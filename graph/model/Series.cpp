@@ -3,10 +3,26 @@
 #include "expr/TreeParser.h"
 #include "platform/core/Exception.h"
 
+#include <cmath>
+
 const char* const SeriesFullMessage =
     "Нельзя добавить функцию: в списке уже 1000 функций, больше он не вмещает.";
 
+namespace {
+
+bool SameBits(long double A, long double B) {
+    if (std::isnan(A) || std::isnan(B)) return std::isnan(A) && std::isnan(B);
+    return A == B && std::signbit(A) == std::signbit(B);
+}
+
+} // namespace
+
+bool operator==(const TParamFunc& A, const TParamFunc& B) {
+    return A.PointCount == B.PointCount && SameBits(A.MinT, B.MinT) && SameBits(A.MaxT, B.MaxT);
+}
+
 void TFunction::Changed() {
+    ++FRevision;
     if (OnChange) OnChange(*this);
 }
 
@@ -43,6 +59,30 @@ void TFunction::SetVisible(bool Value) {
     if (Value == FVisible) return;
     FVisible = Value;
     Changed();
+}
+
+void TFunction::SetParamFunc(const TParamFunc& Value) {
+    if (Value == FParamFunc) return;
+    FParamFunc = Value;
+    Changed();
+}
+
+void TFunction::SetMinT(long double Value) {
+    TParamFunc range = FParamFunc;
+    range.MinT = Value;
+    SetParamFunc(range);
+}
+
+void TFunction::SetMaxT(long double Value) {
+    TParamFunc range = FParamFunc;
+    range.MaxT = Value;
+    SetParamFunc(range);
+}
+
+void TFunction::SetPointCount(int Value) {
+    TParamFunc range = FParamFunc;
+    range.PointCount = Value;
+    SetParamFunc(range);
 }
 
 TSeries::TSeries() {

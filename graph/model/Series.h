@@ -4,18 +4,20 @@
 #include "graph/model/Color.h"
 #include "graph/model/FieldText.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The t range and sampling of a parametric curve; writers change the fields directly and ask
-// the graph to redraw, since nobody is notified.
-class TParamFunc {
-public:
+// The t range and sampling of a parametric curve. Reals compare bit for bit: 0 and -0 differ,
+// a NaN equals a NaN.
+struct TParamFunc {
     int PointCount = 200;
     long double MinT = 0;
     long double MaxT = 0;
+
+    friend bool operator==(const TParamFunc& A, const TParamFunc& B);
 };
 
 // One plotted object. Texts are UTF-8; the notifying setters report every change to OnChange.
@@ -37,6 +39,10 @@ public:
     void SetParametric(bool Value);
     void SetColor(TColor Value);
     void SetVisible(bool Value);
+    void SetParamFunc(const TParamFunc& Value);
+    void SetMinT(long double Value);
+    void SetMaxT(long double Value);
+    void SetPointCount(int Value);
 
     const std::string& Formula() const { return FFormula; }
     const std::string& FormulaY() const { return FFormulaY; }
@@ -46,8 +52,11 @@ public:
     bool Visible() const { return FVisible; }
     const std::string& Prepared() const { return FPrepared; }
     const std::string& PreparedY() const { return FPreparedY; }
+    const TParamFunc& ParamFunc() const { return FParamFunc; }
+    // The number of notifications so far: whoever remembers it knows whether the object
+    // changed since.
+    uint64_t Revision() const { return FRevision; }
 
-    TParamFunc ParamFunc;
     TNotify OnChange;
     TKeptEntry KeptEntry; // the list-file entry it was read from, when not read whole
 
@@ -62,6 +71,8 @@ private:
     bool FVisible = true;
     std::string FPrepared;
     std::string FPreparedY;
+    TParamFunc FParamFunc;
+    uint64_t FRevision = 0;
 };
 
 // The ordered list of plotted objects, addressed by index; holds at most Capacity items.

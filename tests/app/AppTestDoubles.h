@@ -1,11 +1,12 @@
-// Stand-ins for the links between windows, the error box and the dialogs, for window tests.
+// Stand-ins for the links between windows, the error box and the dialogs: the one set used by
+// every window test and benchmark.
 #pragma once
 
 #include "app/Dialogs.h"
 #include "app/ToolLinks.h"
 #include "app/model/ColorSequence.h"
 #include "graph/model/Parameters.h"
-#include "widgets/ErrorBox.h"
+#include "tests/widgets/RecordingErrors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,20 +44,18 @@ private:
     TParameterList& List;
 };
 
-class TRecordingErrors : public IErrorSink {
-public:
-    QStringList Messages;
-    void ShowError(const QString& Message) override { Messages << Message; }
-};
-
-// Answers from a script; records what was shown.
+// Answers from a script (an empty answer, or none left, is a cancelled dialog); records what
+// was asked and shown. With nothing scripted every dialog is cancelled.
 class TScriptedDialogs : public IDialogs {
 public:
     std::deque<std::optional<QString>> InputAnswers;
     QStringList InputPrompts; // caption + "|" + prompt + "|" + default
+    std::deque<std::optional<TColor>> Colors;
+    std::vector<TColor> ColorInitials; // the colours the colour dialog opened with
     QStringList OpenFiles;
     std::optional<QString> ListFileToSave;
     std::optional<std::pair<QString, int>> Picture;
+    bool ConfirmAnswer = true;
     QStringList Informed;
     // The three-way questions: the answers to give (none left: Отмена) and the texts asked.
     std::deque<TAnswer> Answers;
@@ -71,11 +70,17 @@ public:
         InputAnswers.pop_front();
         return answer;
     }
-    std::optional<TColor> PickColor(QWidget&, TColor) override { return std::nullopt; }
+    std::optional<TColor> PickColor(QWidget&, TColor Initial) override {
+        ColorInitials.push_back(Initial);
+        if (Colors.empty()) return std::nullopt;
+        const std::optional<TColor> answer = Colors.front();
+        Colors.pop_front();
+        return answer;
+    }
     QStringList OpenListFiles(QWidget&) override { return OpenFiles; }
     std::optional<QString> SaveListFile(QWidget&) override { return ListFileToSave; }
     std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return Picture; }
-    bool Confirm(QWidget&, const QString&, const QString&) override { return true; }
+    bool Confirm(QWidget&, const QString&, const QString&) override { return ConfirmAnswer; }
     void Inform(QWidget&, const QString&, const QString& Text) override { Informed << Text; }
     TAnswer YesNoCancel(QWidget&, const QString&, const QString& Text) override {
         Questions << Text;

@@ -66,9 +66,9 @@ protected:
         f.SetFormula(0, "cos(t)");
         f.SetParametric(true);
         f.SetFormula(1, "sin(t)");
-        f.ParamFunc.MinT = 6.283185307179586476925L;
-        f.ParamFunc.MaxT = 12.5L;
-        f.ParamFunc.PointCount = 400;
+        f.SetMinT(6.283185307179586476925L);
+        f.SetMaxT(12.5L);
+        f.SetPointCount(400);
         return f;
     }
 };
@@ -183,7 +183,7 @@ TEST_F(FuncInfoForm, PanelsFollowTheKindOfTheSelectedObject) {
     EXPECT_EQ(from->Value(), 6.283185307179586476925L);
     EXPECT_EQ(Spin("seDigitiz")->value(), 400);
     // Showing did not write the rounded text back.
-    EXPECT_EQ(Graph.Series().GetItem(1).ParamFunc.MinT, 6.283185307179586476925L);
+    EXPECT_EQ(Graph.Series().GetItem(1).ParamFunc().MinT, 6.283185307179586476925L);
     Select(0);
     EXPECT_FALSE(Panel("pnlParamFunc")->isVisible());
     EXPECT_TRUE(Panel("pnlUsualFunc")->isVisible());
@@ -196,14 +196,14 @@ TEST_F(FuncInfoForm, RangeControlsStoreTheirValues) {
     auto* to = Form.findChild<TFloatSpinEdit*>("RangeTo");
     to->selectAll();
     QTest::keyClicks(to, "-7");
-    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc.MaxT, -7.0L);
+    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc().MaxT, -7.0L);
     QSpinBox* steps = Spin("seDigitiz");
     steps->selectAll();
     QTest::keyClicks(steps, "37");
-    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc.PointCount, 37);
+    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc().PointCount, 37);
     steps->setValue(0); // held at the minimum
     EXPECT_EQ(steps->value(), 2);
-    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc.PointCount, 2);
+    EXPECT_EQ(Graph.Series().GetItem(0).ParamFunc().PointCount, 2);
     EXPECT_TRUE(Errors.Messages.isEmpty());
 }
 

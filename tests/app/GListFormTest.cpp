@@ -5,6 +5,8 @@
 #include "app/Dialogs.h"
 #include "graph/Graph.h"
 #include "graph/model/Series.h"
+#include "tests/app/AppTestDoubles.h"
+#include "tests/graph/ProgramFonts.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/GraphList.h"
 
@@ -19,37 +21,6 @@
 #include <vector>
 
 namespace {
-
-class TRecordedErrors : public IErrorSink {
-public:
-    void ShowError(const QString& Message) override { Messages.push_back(Message); }
-    std::vector<QString> Messages;
-};
-
-// Answers the colour dialog from a script (an empty answer is a cancelled dialog) and records
-// the initial colours it was opened with; the other dialogs are not used by this window.
-class TScriptedDialogs : public IDialogs {
-public:
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<TColor> PickColor(QWidget&, TColor Initial) override {
-        Initials.push_back(Initial);
-        if (Colors.empty()) return std::nullopt;
-        const std::optional<TColor> answer = Colors.front();
-        Colors.pop_front();
-        return answer;
-    }
-    QStringList OpenListFiles(QWidget&) override { return {}; }
-    std::optional<QString> SaveListFile(QWidget&) override { return std::nullopt; }
-    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
-    bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
-    void Inform(QWidget&, const QString&, const QString&) override {}
-    TAnswer YesNoCancel(QWidget&, const QString&, const QString&) override { return anCancel; }
-
-    std::deque<std::optional<TColor>> Colors;
-    std::vector<TColor> Initials;
-};
 
 class GListFormTest : public testing::Test {
 protected:
@@ -70,7 +41,7 @@ protected:
         QTest::mouseClick(&Form->GList(), Qt::LeftButton, {}, p);
     }
 
-    TRecordedErrors Errors;
+    TRecordingErrors Errors;
     TScriptedDialogs Dialogs;
     TGraph Graph;
     std::unique_ptr<TGListForm> Form;
@@ -227,14 +198,14 @@ TEST_F(GListFormTest, EnterWithoutASelectionReportsTheIndexError) {
     Click(Form->AddFunc());
     Form->SelectIndex(-1);
     Type(QStringLiteral("x"));
-    ASSERT_EQ(Errors.Messages.size(), 1u);
+    ASSERT_EQ(Errors.Messages.size(), 1);
     EXPECT_EQ(Errors.Messages[0], QStringLiteral("Неправильный индекс!"));
     EXPECT_EQ(Series().GetItem(0).Formula(), "");
 }
 
 TEST_F(GListFormTest, ColourDialogCancelledConfirmedAndWithoutSelection) {
     PressSwatch(); // no function: no dialog
-    EXPECT_TRUE(Dialogs.Initials.empty());
+    EXPECT_TRUE(Dialogs.ColorInitials.empty());
 
     Click(Form->AddFunc());
     Click(Form->AddFunc());
@@ -253,11 +224,11 @@ TEST_F(GListFormTest, ColourDialogCancelledConfirmedAndWithoutSelection) {
     PressSwatch(); // opens on the object's colour
     Form->SelectIndex(0);
     PressSwatch(); // the other object's colour, not the last one confirmed
-    ASSERT_EQ(Dialogs.Initials.size(), 4u);
-    EXPECT_EQ(Dialogs.Initials[0], before);
-    EXPECT_EQ(Dialogs.Initials[2], 0x00FF00u);
-    EXPECT_EQ(Dialogs.Initials[3], Series().GetItem(0).Color());
-    EXPECT_NE(Dialogs.Initials[3], 0x00FF00u);
+    ASSERT_EQ(Dialogs.ColorInitials.size(), 4u);
+    EXPECT_EQ(Dialogs.ColorInitials[0], before);
+    EXPECT_EQ(Dialogs.ColorInitials[2], 0x00FF00u);
+    EXPECT_EQ(Dialogs.ColorInitials[3], Series().GetItem(0).Color());
+    EXPECT_NE(Dialogs.ColorInitials[3], 0x00FF00u);
     EXPECT_TRUE(Errors.Messages.empty());
 }
 
@@ -275,6 +246,7 @@ TEST_F(GListFormTest, ALongFormulaReachesTheEditBoxWhole) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

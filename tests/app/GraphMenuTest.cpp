@@ -196,13 +196,13 @@ TEST_F(GraphMenu, DrawingOptionsSwitchTheGraphAndMarksFollowTheGraphAfterAnUndo)
         EXPECT_TRUE(item->isChecked());
         EXPECT_TRUE((Graph.*r.Get)());
     }
-    // The graph's settings changed behind the menu's back (an undo): the marks and hints follow.
+    // The graph's settings changed behind the menu's back (an undo): the marks and hints follow
+    // the graph's notification.
     Graph.SetAntialiasing(false);
     Graph.SetColorBg(clWhite);
     TGridStyles noAxes;
     noAxes.Bits = (1 << gsXGrid) | (1 << gsYGrid);
     Graph.SetGridStyle(noAxes);
-    Menu.RefreshFromGraph();
     EXPECT_FALSE(Menu.findChild<QAction*>("miAntialiasing")->isChecked());
     EXPECT_TRUE(Menu.findChild<QAction*>("miWhiteBg")->isChecked());
     QAction* axis = Menu.findChild<QAction*>("miAxis");

@@ -98,9 +98,9 @@ TEST_F(ListFileCommands, SavedListLoadsBackTheSame) {
     curve.SetFormula(0, "cos(t)");
     curve.SetParametric(true);
     curve.SetFormula(1, "sin(t)");
-    curve.ParamFunc.MinT = -1.5L;
-    curve.ParamFunc.MaxT = 6.25L;
-    curve.ParamFunc.PointCount = 321;
+    curve.SetMinT(-1.5L);
+    curve.SetMaxT(6.25L);
+    curve.SetPointCount(321);
     AddFunction(Graph.Series(), "a*x", clRed);
     Graph.Series().GetItem(2).SetVisible(false);
     Params.AddParameter("speed", -3, 7, 4);
@@ -124,9 +124,9 @@ TEST_F(ListFileCommands, SavedListLoadsBackTheSame) {
         EXPECT_EQ(b.Color(), a.Color());
         EXPECT_EQ(b.Visible(), a.Visible());
         EXPECT_EQ(b.Parametric(), a.Parametric());
-        EXPECT_EQ(b.ParamFunc.MinT, a.ParamFunc.MinT);
-        EXPECT_EQ(b.ParamFunc.MaxT, a.ParamFunc.MaxT);
-        EXPECT_EQ(b.ParamFunc.PointCount, a.ParamFunc.PointCount);
+        EXPECT_EQ(b.ParamFunc().MinT, a.ParamFunc().MinT);
+        EXPECT_EQ(b.ParamFunc().MaxT, a.ParamFunc().MaxT);
+        EXPECT_EQ(b.ParamFunc().PointCount, a.ParamFunc().PointCount);
     }
     const int speed = otherParams.IndexOfName("speed");
     ASSERT_GE(speed, 0);

@@ -4,6 +4,7 @@
 #include "app/ToolWindowSwitch.h"
 #include "app/model/HintTables.h"
 #include "graph/Graph.h"
+#include "tests/graph/ProgramFonts.h"
 #include "widgets/HintText.h"
 
 #include <QAction>
@@ -162,6 +163,7 @@ TEST(SplashScreen, EndsAfterThirtyTicksOrAtAClickOrEnter) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,8 @@
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
+#include "tests/app/AppTestDoubles.h"
+#include "tests/graph/ProgramFonts.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
@@ -26,35 +28,6 @@
 #include <memory>
 
 namespace {
-
-class TRecordingErrors : public IErrorSink {
-public:
-    void ShowError(const QString& Message) override { Messages << Message; }
-    QStringList Messages;
-};
-
-// Answers the input box from a script (nullopt: cancelled) and records what it was asked.
-class TScriptedDialogs : public IDialogs {
-public:
-    std::optional<QString> InputBox(const QString& Caption, const QString& Prompt,
-                                    const QString& Default) override {
-        Asked << Caption + "/" + Prompt + "/" + Default;
-        if (Answers.empty()) return std::nullopt;
-        std::optional<QString> answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    std::optional<TColor> PickColor(QWidget&, TColor) override { return std::nullopt; }
-    QStringList OpenListFiles(QWidget&) override { return {}; }
-    std::optional<QString> SaveListFile(QWidget&) override { return std::nullopt; }
-    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
-    bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
-    void Inform(QWidget&, const QString&, const QString&) override {}
-    TAnswer YesNoCancel(QWidget&, const QString&, const QString&) override { return anCancel; }
-
-    std::deque<std::optional<QString>> Answers;
-    QStringList Asked;
-};
 
 // Counts the paint events of a widget: how often the picture reached the screen.
 class TPaintCounter : public QObject {
@@ -105,7 +78,7 @@ protected:
 
     // Adds a parameter through the button and the input box.
     void Add(const std::optional<QString>& Answer) {
-        Dialogs.Answers.push_back(Answer);
+        Dialogs.InputAnswers.push_back(Answer);
         QTest::mouseClick(AddBtn, Qt::LeftButton);
     }
 
@@ -186,7 +159,7 @@ TEST_F(ParametrFormTest, StartsWithAAndBAndNothingSelected) {
 
 TEST_F(ParametrFormTest, AddingCSelectsItAtItsDefaults) {
     Add(QString("  c "));
-    EXPECT_EQ(Dialogs.Asked, QStringList({"Новый параметр/Имя нового параметра/a"}));
+    EXPECT_EQ(Dialogs.InputPrompts, QStringList({"Новый параметр|Имя нового параметра|a"}));
     EXPECT_EQ(Entries(), QStringList({"a=1", "b=1", "c=1"}));
     EXPECT_EQ(List->currentIndex(), 2);
     EXPECT_EQ(List->currentText(), "c=1");
@@ -436,6 +409,7 @@ TEST_F(ParametrFormTest, TheWindowLeavesTheListsNotificationWhenItGoes) {
 // The application object lives in main, so that it goes after every widget and input device.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

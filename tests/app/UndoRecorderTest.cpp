@@ -10,6 +10,8 @@
 #include "graph/model/FunctionListFile.h"
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
+#include "tests/app/AppTestDoubles.h"
+#include "tests/graph/ProgramFonts.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/GraphList.h"
 #include "widgets/GraphListGeometry.h"
@@ -34,38 +36,6 @@
 
 namespace {
 
-class TRecordedErrors : public IErrorSink {
-public:
-    void ShowError(const QString& Message) override { Messages << Message; }
-    QStringList Messages;
-};
-
-// Answers the input box and the colour dialog from scripts.
-class TScriptedDialogs : public IDialogs {
-public:
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-        if (Names.empty()) return std::nullopt;
-        const QString name = Names.front();
-        Names.pop_front();
-        return name;
-    }
-    std::optional<TColor> PickColor(QWidget&, TColor) override {
-        if (Colors.empty()) return std::nullopt;
-        const TColor color = Colors.front();
-        Colors.pop_front();
-        return color;
-    }
-    QStringList OpenListFiles(QWidget&) override { return {}; }
-    std::optional<QString> SaveListFile(QWidget&) override { return std::nullopt; }
-    std::optional<std::pair<QString, int>> SavePicture(QWidget&) override { return std::nullopt; }
-    bool Confirm(QWidget&, const QString&, const QString&) override { return false; }
-    void Inform(QWidget&, const QString&, const QString&) override {}
-    TAnswer YesNoCancel(QWidget&, const QString&, const QString&) override { return anCancel; }
-
-    std::deque<QString> Names;
-    std::deque<TColor> Colors;
-};
-
 class UndoRecorderTest : public testing::Test {
 protected:
     UndoRecorderTest() {
@@ -78,8 +48,6 @@ protected:
         ParamsForm->show();
         Recorder = std::make_unique<TUndoRecorder>(*Graph, Params, *List, Main, Errors);
         // The wiring of the program.
-        QObject::connect(ParamsForm.get(), &TParametrForm::ParametersEdited, Recorder.get(),
-                         &TUndoRecorder::MaybeChanged);
         QObject::connect(Recorder.get(), &TUndoRecorder::Restored, List.get(),
                          &TGListForm::GListClick);
         QObject::connect(Recorder.get(), &TUndoRecorder::Restored, ParamsForm.get(),
@@ -111,9 +79,7 @@ protected:
     }
 
     TWorkSnapshot Snapshot() const {
-        TPictureSettings p{Graph->GridStyle(), Graph->NumbVert(), Graph->NumbHoriz(),
-                           Graph->ColorBg(), Graph->FracPartLen()};
-        return TWorkSnapshot::Capture(Graph->Series(), Params, p);
+        return TWorkSnapshot::Capture(Graph->Series(), Params, Graph->Settings());
     }
 
     // ---- The function list window.
@@ -144,7 +110,7 @@ protected:
     // ---- The parameters window.
 
     void AddParameter(const QString& Name) {
-        Dialogs.Names.push_back(Name);
+        Dialogs.InputAnswers.push_back(Name);
         QTest::mouseClick(ParamsForm->findChild<QToolButton*>("AddNewPrmBtn"), Qt::LeftButton);
     }
     void DeleteParameter() {
@@ -224,7 +190,7 @@ protected:
     }
 
     QTemporaryDir Dir;
-    TRecordedErrors Errors;
+    TRecordingErrors Errors;
     TScriptedDialogs Dialogs;
     QWidget Main;
     TGraph* Graph = new TGraph(&Main);
@@ -323,8 +289,6 @@ TEST_F(UndoRecorderTest, RandomEditsUndoneAndRedoneGiveTheSameFilesByteForByte) 
             if (pick(2)) Graph->SetNumbVert(!Graph->NumbVert());
             Graph->SetColorBg(Graph->ColorBg() == clWhite ? clFormBg : clWhite);
             Graph->SetFracPartLen(static_cast<uint8_t>(pick(9)));
-            Graph->Redraw();
-            Recorder->MaybeChanged();
             break;
         }
         case 13: {
@@ -332,10 +296,8 @@ TEST_F(UndoRecorderTest, RandomEditsUndoneAndRedoneGiveTheSameFilesByteForByte) 
             for (int i = 0; i < count; ++i) {
                 TFunction& f = Series().GetItem(i);
                 if (!f.Parametric()) continue;
-                // Nobody reports it: the redraw is enough.
-                f.ParamFunc.MinT = -1.0L / (pick(7) + 3);
-                f.ParamFunc.PointCount = pick(500) + 2;
-                Graph->Redraw();
+                f.SetMinT(-1.0L / (pick(7) + 3));
+                f.SetPointCount(pick(500) + 2);
                 break;
             }
             break;
@@ -611,6 +573,7 @@ TEST_F(UndoRecorderTest, ShortcutsWorkInEveryWindowAndATextBoxUndoesItsTypingFir
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -131,9 +131,7 @@ std::deque<TFunction> Functions(const TPictureCase& Case) {
         if (!c.TextY.empty()) {
             f.SetParametric(true);
             f.SetFormula(1, c.TextY);
-            f.ParamFunc.MinT = c.MinT;
-            f.ParamFunc.MaxT = c.MaxT;
-            f.ParamFunc.PointCount = c.PointCount;
+            f.SetParamFunc({c.PointCount, c.MinT, c.MaxT});
         }
     }
     return functions;

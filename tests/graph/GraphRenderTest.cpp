@@ -1,6 +1,8 @@
 // The picture of the graph, pixel by pixel where the layout fixes pixels.
 #include "GraphTestSupport.h"
 
+#include "graph/PictureExport.h"
+#include "graph/PictureRender.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Resources.h"
 
@@ -287,9 +289,9 @@ TEST_F(GraphRenderTest, ParametricStepComesFromBothEndsOfTheRange) {
     TFunction& f = AddFunction(*graph, "t", Curve);
     f.SetParametric(true);
     f.SetFormula(1, "t*t/4");
-    f.ParamFunc.MinT = 1;
-    f.ParamFunc.MaxT = 5;
-    f.ParamFunc.PointCount = 4;
+    f.SetMinT(1);
+    f.SetMaxT(5);
+    f.SetPointCount(4);
     graph->Redraw();
     Rendered();
     for (long double t : {1.0L, 2.5L, 4.0L, 5.5L})
@@ -316,9 +318,9 @@ TEST_F(GraphRenderTest, ParametricCurvesWithoutSamplesDrawNothing) {
         TFunction& f = AddFunction(*graph, "0*t+5", Curve);
         f.SetParametric(true);
         f.SetFormula(1, "1");
-        f.ParamFunc.MinT = c.MinT;
-        f.ParamFunc.MaxT = c.MaxT;
-        f.ParamFunc.PointCount = c.PointCount;
+        f.SetMinT(c.MinT);
+        f.SetMaxT(c.MaxT);
+        f.SetPointCount(c.PointCount);
         const QImage& picture = Rendered();
         int drawn = 0;
         for (int y = 0; y < picture.height(); ++y)
@@ -335,9 +337,9 @@ TEST_F(GraphRenderTest, HugeParametricStepCountsDrawLikeAMillion) {
         TFunction& f = AddFunction(*graph, "6*cos(t)", Curve);
         f.SetParametric(true);
         f.SetFormula(1, "6*sin(3*t)");
-        f.ParamFunc.MinT = 0;
-        f.ParamFunc.MaxT = 7;
-        f.ParamFunc.PointCount = PointCount;
+        f.SetMinT(0);
+        f.SetMaxT(7);
+        f.SetPointCount(PointCount);
         graph->Redraw();
         return Rendered();
     };
@@ -399,9 +401,9 @@ TEST_F(GraphRenderTest, RandomViewsSizesAndStylesRenderAndFinish) {
     TFunction& p = AddFunction(*graph, "t*cos(t)", Axis);
     p.SetParametric(true);
     p.SetFormula(1, "t*sin(t)");
-    p.ParamFunc.MinT = -50;
-    p.ParamFunc.MaxT = 50;
-    p.ParamFunc.PointCount = 500;
+    p.SetMinT(-50);
+    p.SetMaxT(50);
+    p.SetPointCount(500);
     std::mt19937 random(20261213);
     auto uniform = [&](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(random);
@@ -423,6 +425,36 @@ TEST_F(GraphRenderTest, RandomViewsSizesAndStylesRenderAndFinish) {
         EXPECT_EQ(graph->Buffer().size(), graph->size());
         EXPECT_LE(graph->View().XMin, graph->View().XMax);
     }
+}
+
+// The rendering is a function of a canvas, the model and the view: drawn on a plain picture with
+// no widget at all, a model like the control's gives the control's picture, layout and view.
+TEST(PictureRender, DrawsWithoutAWidgetWhatTheControlShows) {
+    auto graph = MakeGraphWithPlot(300, 200);
+    AddFunction(*graph, "sin(x)*3", 0x0000FF);
+    AddFunction(*graph, "2*x+1", 0x008000);
+    AddFunction(*graph, "x+", 0x008000); // the warning mark
+    graph->SetView(MakeViewRect(-7, -4, 9, 5));
+    const QImage shown = graph->ExportedPicture();
+
+    TGraphModel model;
+    model.Settings = graph->Settings();
+    for (const char* formula : {"sin(x)*3", "2*x+1", "x+"})
+        AddFunction(*model.Series, formula, formula[0] == 's' ? 0x0000FF : 0x008000);
+    QImage picture(graph->size(), QImage::Format_RGB32);
+    TViewRect view = MakeViewRect(-7, -4, 9, 5);
+    TPictureLayout layout;
+    {
+        TCanvas canvas(picture);
+        layout = DrawGraphPicture(canvas, model, view, WarningPicture());
+    }
+    EXPECT_EQ(layout.PlotRect, graph->PlotRect());
+    EXPECT_TRUE(layout.FormulaError);
+    EXPECT_EQ(view, graph->View());
+    EXPECT_EQ(ExportedPart(picture, true), shown);
+    // The vector picture of the same model needs no widget either.
+    EXPECT_TRUE(
+        VectorPictureOf(model, view, pkSvg, picture.size(), WarningPicture()).contains("<svg"));
 }
 
 TEST_F(GraphRenderTest, FarViewsStillFinish) {

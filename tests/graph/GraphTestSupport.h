@@ -7,17 +7,23 @@
 #include "graph/MainGraphSettings.h"
 #include "graph/model/Series.h"
 #include "platform/qt/Canvas.h"
+#include "tests/graph/ProgramFonts.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <memory>
 
+// The application object with the program's own faces. Both live until the process ends and
+// are never destroyed: at exit Qt's own statics (the font cache among them) go first, and taking
+// the faces away after them would touch freed memory.
 inline QApplication& TestApp() {
     static int argc = 1;
     static char name[] = "graph_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    static TProgramFonts* fonts = new TProgramFonts;
+    (void)fonts;
+    return *app;
 }
 
 inline QRgb Rgb(TColor color) {

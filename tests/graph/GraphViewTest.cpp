@@ -13,8 +13,8 @@ class GraphViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         graph = MakeGraphWithPlot(400, 200);
-        graph->OnVisChange = [this](TGraph&) { ++visChanges; };
-        graph->OnChange = [this](TGraph&) { ++changes; };
+        QObject::connect(&*graph, &TGraph::ViewChanged, [this] { ++visChanges; });
+        QObject::connect(&*graph, &TGraph::Changed, [this] { ++changes; });
     }
 
     std::unique_ptr<TGraph> graph;
@@ -148,11 +148,33 @@ TEST_F(GraphViewTest, NotifyingPropertiesFireOnlyOnChange) {
     graph->SetColorBg(0x123456);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(graph->NeedsRender());
-    graph->SetFracPartLen(3); // a plain store
-    graph->SetZoomTime(50);
-    EXPECT_EQ(changes, 1);
+    graph->SetFracPartLen(3); // a picture setting like the others
+    EXPECT_EQ(changes, 2);
+    graph->SetFracPartLen(3);
+    graph->SetZoomTime(50); // a plain store
+    EXPECT_EQ(changes, 2);
     graph->Series().Add();
-    EXPECT_EQ(changes, 2); // the series' change reaches OnChange
+    EXPECT_EQ(changes, 3); // the series' change reaches Changed
+}
+
+TEST_F(GraphViewTest, TheSettingsAreOneValueAnnouncedOncePerChange) {
+    graph->Render();
+    TPictureSettings settings = graph->Settings();
+    graph->SetSettings(settings);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(graph->NeedsRender());
+    settings.ColorBg = clWhite;
+    settings.ShowBreaks = true;
+    settings.GridStyle = TGridStyles{3};
+    graph->SetSettings(settings); // three fields, one change
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(graph->NeedsRender());
+    EXPECT_TRUE(graph->Settings() == settings);
+    EXPECT_EQ(graph->ColorBg(), clWhite);
+    EXPECT_TRUE(graph->ShowBreaks());
+    graph->SetShowBreaks(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(visChanges, 0); // the view is no setting
 }
 
 TEST_F(GraphViewTest, ConstructionDefaults) {

@@ -30,9 +30,9 @@ TEST(ListRoundTripTest, LoadedListDrawsTheSavedPicture) {
     curve.SetParametric(true);
     curve.SetCaption("Эллипс");
     curve.SetFormula(1, "2.5*sin(t)");
-    curve.ParamFunc.MinT = -3.14159L;
-    curve.ParamFunc.MaxT = 3.14159L;
-    curve.ParamFunc.PointCount = 333;
+    curve.SetMinT(-3.14159L);
+    curve.SetMaxT(3.14159L);
+    curve.SetPointCount(333);
     saved.Parameters.SetValue(saved.Parameters.IndexOfName("a"), 2.25L);
     saved.Parameters.SetValue(saved.Parameters.IndexOfName("b"), -0.5L);
     saved.Parameters.SetValue(saved.Parameters.AddParameter("k", 0, 20, 4), 3.75L);
@@ -43,7 +43,7 @@ TEST(ListRoundTripTest, LoadedListDrawsTheSavedPicture) {
     ASSERT_EQ(loaded.Graph.Series().Count(), 3);
     const TFunction& back = loaded.Graph.Series().GetItem(2);
     EXPECT_EQ(back.Caption(), "Эллипс");
-    EXPECT_EQ(back.ParamFunc.PointCount, 333);
+    EXPECT_EQ(back.ParamFunc().PointCount, 333);
     EXPECT_FALSE(loaded.Graph.Series().GetItem(1).Visible());
     EXPECT_EQ(loaded.Parameters.Value(loaded.Parameters.Item(loaded.Parameters.IndexOfName("k"))),
               3.75L);

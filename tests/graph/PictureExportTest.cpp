@@ -45,9 +45,9 @@ protected:
         TFunction& circle = AddFunction(graph, "4*cos(t)", 0xC06000);
         circle.SetParametric(true);
         circle.SetFormula(1, "4*sin(t)");
-        circle.ParamFunc.MinT = 0;
-        circle.ParamFunc.MaxT = 7;
-        circle.ParamFunc.PointCount = 300;
+        circle.SetMinT(0);
+        circle.SetMaxT(7);
+        circle.SetPointCount(300);
     }
 
     TGraph graph;

@@ -1,6 +1,7 @@
 #include "widgets/FloatSpinEdit.h"
 
 #include "platform/core/DecimalSeparator.h"
+#include "tests/graph/ProgramFonts.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -85,6 +86,7 @@ TEST(FloatSpinEdit, EveryValueIsShownWhole) {
 // The application object lives on main's stack, so it goes before the libraries' statics.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include "graph/Graph.h"
 #include "graph/model/Series.h"
 #include "platform/qt/Canvas.h"
+#include "tests/graph/ProgramFonts.h"
+#include "tests/widgets/RecordingErrors.h"
 #include "widgets/ErrorBox.h"
 
 #include <QApplication>
@@ -23,12 +25,6 @@
 namespace {
 
 constexpr TCanvasColor FormBg = 14739688;
-
-class TRecordedErrors : public IErrorSink {
-public:
-    void ShowError(const QString& Message) override { Messages.push_back(Message); }
-    std::vector<QString> Messages;
-};
 
 // The list as the function list window sets it up, 150 × 100, bound to a graph.
 class GraphListTest : public testing::Test {
@@ -63,7 +59,7 @@ protected:
     void Press(QPoint P) { QTest::mousePress(List.get(), Qt::LeftButton, {}, P); }
     void Release(QPoint P) { QTest::mouseRelease(List.get(), Qt::LeftButton, {}, P); }
 
-    TRecordedErrors Errors;
+    TRecordingErrors Errors;
     TGraph Graph;
     std::unique_ptr<TGraphList> List;
 };
@@ -382,7 +378,7 @@ TEST_F(GraphListTest, ASetterInAClickHandlerRebuildsAgainAfterTheRunningRebuild)
 }
 
 TEST(GraphListBinding, TakingAGraphOverAndUnbinding) {
-    TRecordedErrors errors;
+    TRecordingErrors errors;
     auto graph = std::make_unique<TGraph>();
     AddFunction(graph->Series(), "x", 0);
     auto first = std::make_unique<TGraphList>(nullptr, errors);
@@ -476,6 +472,7 @@ TEST_F(GraphListTest, ALineWhoseFormulaDoesNotBuildSaysWhyInItsTooltip) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,20 +8,6 @@
 
 namespace {
 
-// The graph's styles and numbers as the menu handlers leave them after each click.
-struct TGraphSide {
-    TGridStyles Styles = AllGridStyles;
-    bool NumbVert = true;
-    bool NumbHoriz = true;
-};
-
-void Click(TPictureMenuState& menu, TGraphSide& graph, int tag) {
-    menu.Toggle(tag);
-    graph.Styles = menu.ApplyGrid(tag, graph.Styles);
-    if (tag == ptNumbVert) graph.NumbVert = menu.NumbVert;
-    if (tag == ptNumbHoriz) graph.NumbHoriz = menu.NumbHoriz;
-}
-
 struct TToggleCase {
     std::vector<int> Clicks;
     uint8_t Bits;
@@ -34,14 +20,13 @@ class PictureMenuToggles : public testing::TestWithParam<TToggleCase> {};
 
 TEST_P(PictureMenuToggles, SetOnlyTheirOwnParts) {
     const TToggleCase& c = GetParam();
-    TPictureMenuState menu;
-    TGraphSide graph;
+    TPictureSettings settings;
     for (int tag : c.Clicks)
-        Click(menu, graph, tag);
-    EXPECT_EQ(graph.Styles.Bits, c.Bits);
-    EXPECT_EQ(graph.NumbVert, c.NumbVert);
-    EXPECT_EQ(graph.NumbHoriz, c.NumbHoriz);
-    EXPECT_EQ(menu.ItemHint(c.Clicks.back()), QString::fromUtf8(c.LastHint));
+        settings = ToggleTag(settings, tag);
+    EXPECT_EQ(settings.GridStyle.Bits, c.Bits);
+    EXPECT_EQ(settings.NumbVert, c.NumbVert);
+    EXPECT_EQ(settings.NumbHoriz, c.NumbHoriz);
+    EXPECT_EQ(TagHint(settings, c.Clicks.back()), QString::fromUtf8(c.LastHint));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,19 +43,24 @@ INSTANTIATE_TEST_SUITE_P(
             {ptNumbHoriz, ptNumbHoriz}, 0b1111, true, true, "|Скрыть числа по горизонтали"}));
 
 TEST(PictureMenuState, GridPairLeavesTheOtherPairAsTheGraphHadIt) {
-    TPictureMenuState menu;
-    menu.Toggle(ptGrid);
-    EXPECT_EQ(menu.ApplyGrid(ptGrid, TGridStyles{0b0001}).Bits, 0b0001); // only x axis drawn
-    EXPECT_EQ(menu.ApplyGrid(ptNumbVert, TGridStyles{0b0110}).Bits, 0b0110);
+    TPictureSettings settings;
+    settings.GridStyle = TGridStyles{0b1101};                      // the x axis and the grid
+    EXPECT_EQ(ToggleTag(settings, ptGrid).GridStyle.Bits, 0b0001); // only the x axis drawn
+    settings.GridStyle = TGridStyles{0b0110};
+    EXPECT_EQ(ToggleTag(settings, ptNumbVert).GridStyle.Bits, 0b0110);
+    // Only the settings decide: other tags change nothing.
+    EXPECT_TRUE(ToggleTag(settings, 3) == settings);
 }
 
 TEST(PictureMenuState, WhiteBackgroundTwiceRestoresTheFormColour) {
-    TPictureMenuState menu;
-    EXPECT_EQ(menu.Background(), 14739688u);
-    menu.WhiteBg = !menu.WhiteBg;
-    EXPECT_EQ(menu.Background(), 16777215u);
-    menu.WhiteBg = !menu.WhiteBg;
-    EXPECT_EQ(menu.Background(), 14739688u);
+    TPictureSettings settings;
+    EXPECT_EQ(settings.ColorBg, 14739688u);
+    EXPECT_FALSE(WhiteBackground(settings));
+    settings = ToggleWhiteBackground(settings);
+    EXPECT_EQ(settings.ColorBg, 16777215u);
+    EXPECT_TRUE(WhiteBackground(settings));
+    settings = ToggleWhiteBackground(settings);
+    EXPECT_EQ(settings.ColorBg, 14739688u);
 }
 
 TEST(PictureMenuState, DecimalsAnswer) {

@@ -42,7 +42,9 @@ protected:
         return text.str();
     }
 
-    TParametr& Param(const std::string& Name) { return Params.Item(Params.IndexOfName(Name)); }
+    const TParametr& Param(const std::string& Name) {
+        return Params.Item(Params.IndexOfName(Name));
+    }
 
     // Two ordinary functions around a parametric one with reals a list file cannot keep exactly,
     // and parameters c and d besides a and b.
@@ -55,13 +57,13 @@ protected:
         circle.SetFormula(1, "sin(t)");
         circle.SetColor(0x00FF00);
         circle.SetVisible(false);
-        circle.ParamFunc.MinT = 0.1L;
-        circle.ParamFunc.MaxT = 2 * 3.14159265358979323846264338327950288L;
-        circle.ParamFunc.PointCount = 400;
+        circle.SetMinT(0.1L);
+        circle.SetMaxT(2 * 3.14159265358979323846264338327950288L);
+        circle.SetPointCount(400);
         AddFunction(Series, "sin(x)*c", 0x123456);
         Params.AddParameter("c", -5, 7, 1.0L / 3);
-        Param("c").Expression = "c/3";
-        Param("c").Position = 1;
+        Params.StoreExpression(Params.IndexOfName("c"), "c/3");
+        Params.StorePosition(Params.IndexOfName("c"), 1);
         Params.AddParameter("d", 0, 100, 2);
         Params.SetValue(Params.IndexOfName("d"), -0.0L);
     }
@@ -91,8 +93,7 @@ TEST_F(WorkSnapshotTest, RestoreBringsBackEveryFieldAndTheSavedFile) {
     Params.SetPosition(5);
     Params.Delete(Params.IndexOfName("c"));
     Params.AddParameter("C", 1, 2, 3);
-    Param("d").From = -1;
-    Param("d").To = 1;
+    Params.SetRange(Params.IndexOfName("d"), -1, 1);
     Params.SetValue(Params.IndexOfName("d"), 0.5L);
     Params.AddParameter("e", -10, 10, 1);
     ASSERT_FALSE(Capture() == before);
@@ -115,7 +116,7 @@ TEST_F(WorkSnapshotTest, RestoreBringsBackEveryFieldAndTheSavedFile) {
     EXPECT_EQ(Host.Eval("c", 1), 1.0L / 3);
     EXPECT_EQ(Series.GetItem(0).Prepared(), "x^2");
     EXPECT_EQ(Series.GetItem(1).PreparedY(), "sin(t)");
-    EXPECT_EQ(Series.GetItem(1).ParamFunc.MinT, 0.1L);
+    EXPECT_EQ(Series.GetItem(1).ParamFunc().MinT, 0.1L);
     // The deleted parameter's variables went with it.
     EXPECT_EQ(Params.IndexOfName("e"), -1);
 }
@@ -138,11 +139,11 @@ TEST_F(WorkSnapshotTest, RestoreGrowsAndShrinksTheSeriesAndNotifiesOnce) {
     EXPECT_TRUE(Capture() == full);
 
     // A t range notifies nobody when it is edited, but its restoring reaches the windows.
-    Series.GetItem(1).ParamFunc.PointCount = 3;
+    Series.GetItem(1).SetPointCount(3);
     SeriesNotifications = 0;
     full.Restore(Series, Params);
     EXPECT_EQ(SeriesNotifications, 1);
-    EXPECT_EQ(Series.GetItem(1).ParamFunc.PointCount, 400);
+    EXPECT_EQ(Series.GetItem(1).ParamFunc().PointCount, 400);
 }
 
 TEST_F(WorkSnapshotTest, TheSelectedParameterStaysSelectedUnlessItGoes) {

@@ -4,6 +4,7 @@
 #include "graph/GraphOverlay.h"
 #include "graph/MainGraphSettings.h"
 #include "platform/core/DecimalSeparator.h"
+#include "tests/graph/ProgramFonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,10 +95,11 @@ TEST_F(GraphKeyboardTest, KeysPanByATenthAndZoomByTwoAboutTheCentre) {
         SCOPED_TRACE(QKeySequence(c.Key).toString().toStdString());
         Graph->SetView(Start);
         int changes = 0;
-        Graph->OnVisChange = [&](TGraph&) { ++changes; };
+        const QMetaObject::Connection counting =
+            QObject::connect(Graph, &TGraph::ViewChanged, [&] { ++changes; });
         QTest::keyClick(Graph, c.Key);
         EXPECT_GE(changes, 1);
-        Graph->OnVisChange = nullptr;
+        QObject::disconnect(counting);
         const TViewRect v = Graph->View();
         EXPECT_NEAR(double(v.XMin), double(c.Expected.XMin), 1e-12);
         EXPECT_NEAR(double(v.YMin), double(c.Expected.YMin), 1e-12);
@@ -160,6 +162,7 @@ TEST_F(GraphKeyboardTest, OtherKeysReachTheWindow) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include "platform/core/DecimalSeparator.h"
 #include "platform/qt/Font.h"
 #include "platform/qt/SystemColors.h"
+#include "tests/graph/ProgramFonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -170,7 +171,7 @@ TEST_F(GraphMouseTest, AtTheSmallestSizeAClickChangesNothing) {
     const TViewRect limit = Graph->View();
     ASSERT_NEAR(double(Height(limit)), 1e-8, 1e-15);
     int visChanges = 0;
-    Graph->OnVisChange = [&](TGraph&) { ++visChanges; };
+    QObject::connect(Graph.get(), &TGraph::ViewChanged, [&] { ++visChanges; });
     Press(Qt::LeftButton, Centre());
     Release(Qt::LeftButton, Centre());
     EXPECT_EQ(Graph->View(), limit);
@@ -208,7 +209,7 @@ TEST_F(GraphMouseTest, PressesDuringAnAnimationAreIgnored) {
 TEST_F(GraphMouseTest, AnimatedZoomEndsOnTheTargetAndThenAcceptsPresses) {
     Graph->SetZoomTime(100);
     int frames = 0;
-    Graph->OnVisChange = [&](TGraph&) { ++frames; };
+    QObject::connect(Graph.get(), &TGraph::ViewChanged, [&] { ++frames; });
     Press(Qt::RightButton, Centre());
     Release(Qt::RightButton, Centre());
     ASSERT_TRUE(WaitForZoomEnd());
@@ -226,7 +227,7 @@ TEST_F(GraphMouseTest, AnimatedZoomEndsOnTheTargetAndThenAcceptsPresses) {
 TEST_F(GraphMouseTest, DestroyingTheGraphDuringAnAnimationStopsIt) {
     Graph->SetZoomTime(60000);
     int frames = 0;
-    Graph->OnVisChange = [&](TGraph&) { ++frames; };
+    QObject::connect(Graph.get(), &TGraph::ViewChanged, [&] { ++frames; });
     Press(Qt::LeftButton, Centre());
     Release(Qt::LeftButton, Centre());
     ASSERT_TRUE(Graph->ZoomRunning());
@@ -641,13 +642,14 @@ TEST_F(GraphMouseTest, WheelAtTheSizeLimitsKeepsThePointUnderTheCursor) {
             const TViewRect before = Graph->View();
             const long double x = Graph->PixelToWorldX(p.x()), y = Graph->PixelToWorldY(p.y());
             int changes = 0;
-            Graph->OnVisChange = [&](TGraph&) { ++changes; };
+            const QMetaObject::Connection counting =
+                QObject::connect(Graph.get(), &TGraph::ViewChanged, [&] { ++changes; });
             QWheelEvent wheel(QPointF(p), QPointF(Graph->mapToGlobal(p)), QPoint(),
                               QPoint(0, c.Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
             QApplication::sendEvent(Graph.get(), &wheel);
             Graph->Paint();
-            Graph->OnVisChange = nullptr;
+            QObject::disconnect(counting);
             const TViewRect v = Graph->View();
             const long double side =
                 c.Delta < 0 ? std::max(Width(v), Height(v)) : std::min(Width(v), Height(v));
@@ -668,6 +670,7 @@ TEST_F(GraphMouseTest, WheelAtTheSizeLimitsKeepsThePointUnderTheCursor) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "graph/MainGraphSettings.h"
 #include "graph/MouseGeometry.h"
 #include "platform/qt/Canvas.h"
+#include "tests/graph/ProgramFonts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -64,6 +65,7 @@ TEST_F(GraphScaledTest, ClickZoomsAboutTheCentreInLogicalPixels) {
 int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The function hint's picture and the cursor depth that places it below the cursor.
 #include "graph/HintForm.h"
 #include "graph/CursorDepth.h"
+#include "tests/graph/ProgramFonts.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -128,6 +129,7 @@ TEST(CursorDepthTest, SystemShapesAndEmptyPicturesUseTheCursorHeight) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const TProgramFonts fonts; // the same faces on every machine
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +71,118 @@ TEST(MouseGeometry, WheelZoomKeepsThePointUnderTheCursor) {
     const TViewRect out = ZoomAbout(View, Plot, 150, 60, 2);
     ExpectView(out, MakeViewRect(-15, -12.5, 25, 7.5));
     EXPECT_DOUBLE_EQ(double(PixelToWorldX(out, Plot, 150)), -5);
+}
+
+// The view at the size limits for every plot size the window may give, at several cursor
+// positions: the render's adjustment (limits, then the aspect ratio) and the mouse's arithmetic
+// must agree to the last digits, or a click at the smallest size moves the view by a unit in
+// the last place and a wheel notch at the limit moves the point under the cursor.
+struct TPlotCase {
+    int Width;
+    int Height;
+};
+
+std::vector<TPlotCase> PlotSizes() {
+    std::vector<TPlotCase> sizes;
+    for (int w : {1, 2, 3, 7, 50, 97, 300, 431, 573, 600, 641, 1000, 1917})
+        for (int h : {1, 3, 13, 100, 211, 331, 377, 400, 1079})
+            sizes.push_back({w, h});
+    return sizes;
+}
+
+// What a render does to the view.
+void Render(TViewRect& View, const TRect& Plot) {
+    AdjustViewRect(View, Plot.Right - Plot.Left, Plot.Bottom - Plot.Top, true, 1);
+}
+
+TEST(ViewLimits, ClicksStopAtTheSmallestSizeForEveryPlotSize) {
+    for (const TPlotCase& c : PlotSizes()) {
+        for (const TViewRect& start : {MakeViewRect(1, 2, 1 + 1e-8L, 2 + 1e-8L),
+                                       MakeViewRect(-3e5L, 7e4L, -3e5L + 1e-3L, 7e4L + 1e-3L),
+                                       MakeViewRect(0.1L, -0.7L, 0.1L + 2e-6L, -0.7L + 1e-6L)}) {
+            SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " +
+                         std::to_string(double(start.XMin)));
+            const TRect plot = MakeRect(40, 1, 40 + c.Width, 1 + c.Height);
+            TViewRect view = start;
+            Render(view, plot);
+            TViewRect again = view;
+            Render(again, plot);
+            EXPECT_EQ(again, view); // a second render keeps what the first made
+            // Clicks zoom in until the smaller side is the smallest; then a click does nothing.
+            int clicks = 0;
+            for (; clicks < 40; ++clicks) {
+                TViewRect target = ZoomInTarget(view);
+                Render(target, plot);
+                if (!ZoomsIn(target, view)) break;
+                view = target;
+                Render(view, plot);
+            }
+            EXPECT_LT(clicks, 40);
+            // The smaller side is the smallest extent, as far as the coordinates' digits allow.
+            const bool narrower = view.XMax - view.XMin <= view.YMax - view.YMin;
+            const long double side = narrower ? view.XMax - view.XMin : view.YMax - view.YMin;
+            const long double rounding = narrower ? ExtentRounding(view.XMin, view.XMax)
+                                                  : ExtentRounding(view.YMin, view.YMax);
+            EXPECT_LE(double(std::fabs(side - MinViewExtent)), double(2 * rounding));
+        }
+    }
+}
+
+TEST(ViewLimits, WheelNotchesAtTheLimitsKeepThePointUnderTheCursorForEveryPlotSize) {
+    const struct {
+        const char* What;
+        TViewRect View;
+        bool In;
+        long double Limit;
+    } starts[] = {
+        {"out", MakeViewRect(70000, -20000, 70000 + 3e5L, -20000 + 3e5L), false, MaxViewExtent},
+        {"in", MakeViewRect(1.5L, -2.5L, 1.5L + 3e-8L, -2.5L + 3e-8L), true, MinViewExtent},
+        {"in far", MakeViewRect(-123456.75L, 98765.5L, -123456.75L + 5e-8L, 98765.5L + 4e-8L), true,
+         MinViewExtent},
+    };
+    for (const TPlotCase& c : PlotSizes()) {
+        const TRect plot = MakeRect(40, 1, 40 + c.Width, 1 + c.Height);
+        for (const auto& s : starts) {
+            for (const auto& [px, py] :
+                 {std::pair(plot.Left + c.Width / 13, plot.Top + c.Height / 7),
+                  std::pair(plot.Right, plot.Bottom), std::pair(plot.Left, plot.Top)}) {
+                SCOPED_TRACE(std::string(s.What) + " " + std::to_string(c.Width) + "x" +
+                             std::to_string(c.Height) + " at " + std::to_string(px) + "," +
+                             std::to_string(py));
+                TViewRect view = s.View;
+                Render(view, plot);
+                int notches = 0;
+                for (bool atLimit = false; !atLimit && notches < 8; ++notches) {
+                    const TViewRect before = view;
+                    const long double x = PixelToWorldX(view, plot, px);
+                    const long double y = PixelToWorldY(view, plot, py);
+                    const long double factor = WheelZoomFactor(view, s.In);
+                    atLimit = factor == 1;
+                    if (!atLimit) view = ZoomAbout(view, plot, px, py, factor);
+                    Render(view, plot);
+                    if (atLimit) {
+                        // At the limit a notch does nothing at all.
+                        const long double w = view.XMax - view.XMin, h = view.YMax - view.YMin;
+                        const long double side = s.In ? std::min(w, h) : std::max(w, h);
+                        const long double rounding = std::max(ExtentRounding(view.XMin, view.XMax),
+                                                              ExtentRounding(view.YMin, view.YMax));
+                        EXPECT_LE(double(std::fabs(side - s.Limit)), double(2 * rounding));
+                        EXPECT_EQ(view, before);
+                    }
+                    // The point under the cursor stays there, to its last digits where the
+                    // coordinates allow.
+                    const long double tolerance =
+                        1e-12L * (view.XMax - view.XMin) +
+                        16 * LDBL_EPSILON * std::max(std::fabs(x), std::fabs(y));
+                    EXPECT_NEAR(double(PixelToWorldX(view, plot, px) - x), 0.0, double(tolerance))
+                        << notches;
+                    EXPECT_NEAR(double(PixelToWorldY(view, plot, py) - y), 0.0, double(tolerance))
+                        << notches;
+                }
+                EXPECT_LE(notches, 5); // the limit is reached, and then a notch does nothing
+            }
+        }
+    }
 }
 
 TEST(MouseGeometry, ClampKeepsThePointOnThePlotAreaEdgesIncluded) {

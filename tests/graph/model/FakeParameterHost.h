@@ -17,7 +17,10 @@ public:
         ParserY.RemoveVariable(Name);
         Removed.push_back(Name);
     }
-    void Redraw() override { ++Redraws; }
+    void NotifyParametersChanged(bool Redraw) override {
+        ++Notifications;
+        Redraws += Redraw;
+    }
 
     // The value of a formula in the first or second evaluator.
     long double Eval(const std::string& Formula, int Which = 0) {
@@ -29,5 +32,6 @@ public:
     TTreeParser Parser;
     TTreeParser ParserY;
     std::vector<std::string> Removed;
-    int Redraws = 0;
+    int Notifications = 0; // every change of the parameters
+    int Redraws = 0;       // those the picture may show
 };

@@ -67,9 +67,9 @@ TEST_P(ReadEntry, FillsTheObjectUpToTheFirstBadField) {
     EXPECT_EQ(f.FormulaY(), c.FormulaY);
     EXPECT_EQ(f.Color(), c.Color);
     EXPECT_EQ(f.Visible(), c.Visible);
-    EXPECT_EQ(f.ParamFunc.MinT, c.MinT);
-    EXPECT_EQ(f.ParamFunc.MaxT, c.MaxT);
-    EXPECT_EQ(f.ParamFunc.PointCount, c.PointCount);
+    EXPECT_EQ(f.ParamFunc().MinT, c.MinT);
+    EXPECT_EQ(f.ParamFunc().MaxT, c.MaxT);
+    EXPECT_EQ(f.ParamFunc().PointCount, c.PointCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,9 +116,9 @@ TEST(FunctionEntry, WritesFourOrNineFields) {
     p.SetFormula(0, "3*cos(t)");
     p.SetFormula(1, "3*sin(t)");
     p.SetColor(0xFF0000);
-    p.ParamFunc.MinT = -3.14159265358979323846L;
-    p.ParamFunc.MaxT = 6.5;
-    p.ParamFunc.PointCount = 400;
+    p.SetMinT(-3.14159265358979323846L);
+    p.SetMaxT(6.5);
+    p.SetPointCount(400);
     EXPECT_EQ(FunctionEntryText(p),
               "1|Окружность|3*cos(t)|3*sin(t)|$FF0000|1|-3,14159265358979|6,5|400");
 }
@@ -159,13 +159,13 @@ TEST_F(ListFileTest, WindowsSampleReadsFullyUnderACommaSeparator) {
     EXPECT_TRUE(circle.Parametric());
     EXPECT_EQ(circle.Caption(), "Окружность");
     EXPECT_EQ(circle.FormulaY(), "3*sin(t)");
-    EXPECT_EQ(circle.ParamFunc.MaxT, 6.28318530717959L);
-    EXPECT_EQ(circle.ParamFunc.PointCount, 400);
+    EXPECT_EQ(circle.ParamFunc().MaxT, 6.28318530717959L);
+    EXPECT_EQ(circle.ParamFunc().PointCount, 400);
     EXPECT_FALSE(Series.GetItem(3).Visible());
     const TFunction& figure = Series.GetItem(4);
     EXPECT_EQ(figure.Caption(), "Фигура Лиссажу");
-    EXPECT_EQ(figure.ParamFunc.MinT, -3.14159265358979L);
-    EXPECT_EQ(figure.ParamFunc.PointCount, 1000);
+    EXPECT_EQ(figure.ParamFunc().MinT, -3.14159265358979L);
+    EXPECT_EQ(figure.ParamFunc().PointCount, 1000);
 
     ASSERT_EQ(Params.Count(), 3);
     EXPECT_EQ(Host.Parser.A, 2);
@@ -182,11 +182,11 @@ TEST_F(ListFileTest, WindowsSampleReadsFullyUnderAPointSeparator) {
     ASSERT_EQ(Series.Count(), 5);
     const TFunction& circle = Series.GetItem(2);
     EXPECT_EQ(circle.Caption(), "Окружность");
-    EXPECT_EQ(circle.ParamFunc.MinT, 0);
-    EXPECT_EQ(circle.ParamFunc.MaxT, 6.28318530717959L);
-    EXPECT_EQ(circle.ParamFunc.PointCount, 400);
-    EXPECT_EQ(Series.GetItem(4).ParamFunc.MinT, -3.14159265358979L);
-    EXPECT_EQ(Series.GetItem(4).ParamFunc.PointCount, 1000);
+    EXPECT_EQ(circle.ParamFunc().MinT, 0);
+    EXPECT_EQ(circle.ParamFunc().MaxT, 6.28318530717959L);
+    EXPECT_EQ(circle.ParamFunc().PointCount, 400);
+    EXPECT_EQ(Series.GetItem(4).ParamFunc().MinT, -3.14159265358979L);
+    EXPECT_EQ(Series.GetItem(4).ParamFunc().PointCount, 1000);
     EXPECT_EQ(Host.Parser.B, 0.5L);
     EXPECT_EQ(Params.Item(1).Expression, "b/10");
     EXPECT_EQ(Params.Item(1).Position, 5);
@@ -222,12 +222,12 @@ TEST_F(ListFileTest, AListSavedUnderOneSeparatorKeepsEverythingThroughTheOther) 
         TParameterList params(host);
         LoadFunctionList(path, series, params);
         ASSERT_EQ(series.Count(), 5);
-        EXPECT_EQ(series.GetItem(2).ParamFunc.MinT, 0);
-        EXPECT_EQ(series.GetItem(2).ParamFunc.MaxT, 6.28318530717959L);
-        EXPECT_EQ(series.GetItem(2).ParamFunc.PointCount, 400);
-        EXPECT_EQ(series.GetItem(4).ParamFunc.MinT, -3.14159265358979L);
-        EXPECT_EQ(series.GetItem(4).ParamFunc.MaxT, 3.14159265358979L);
-        EXPECT_EQ(series.GetItem(4).ParamFunc.PointCount, 1000);
+        EXPECT_EQ(series.GetItem(2).ParamFunc().MinT, 0);
+        EXPECT_EQ(series.GetItem(2).ParamFunc().MaxT, 6.28318530717959L);
+        EXPECT_EQ(series.GetItem(2).ParamFunc().PointCount, 400);
+        EXPECT_EQ(series.GetItem(4).ParamFunc().MinT, -3.14159265358979L);
+        EXPECT_EQ(series.GetItem(4).ParamFunc().MaxT, 3.14159265358979L);
+        EXPECT_EQ(series.GetItem(4).ParamFunc().PointCount, 1000);
         const int b = params.IndexOfName("b");
         ASSERT_GE(b, 0);
         EXPECT_EQ(host.Parser.B, 0.5L);
@@ -326,8 +326,8 @@ TEST_F(ListFileTest, Utf8SampleReads) {
     ASSERT_EQ(Series.Count(), 3);
     EXPECT_EQ(Series.GetItem(0).Color(), 0xFF00FFu);
     EXPECT_EQ(Series.GetItem(1).Caption(), "Спираль");
-    EXPECT_EQ(Series.GetItem(1).ParamFunc.MaxT, 25.1327412287183L);
-    EXPECT_EQ(Series.GetItem(1).ParamFunc.PointCount, 2000);
+    EXPECT_EQ(Series.GetItem(1).ParamFunc().MaxT, 25.1327412287183L);
+    EXPECT_EQ(Series.GetItem(1).ParamFunc().PointCount, 2000);
     EXPECT_EQ(Series.GetItem(2).Prepared(), "sqrt(9-x^2)");
     const int k = Params.IndexOfName("k");
     ASSERT_GE(k, 0);
@@ -364,12 +364,12 @@ TEST_P(RoundTrip, FunctionsAndParametersComeBackAsSaved) {
     p.SetParametric(true);
     p.SetCaption("Спираль Архимеда");
     p.SetFormula(1, "t*sin(t)/3");
-    p.ParamFunc.MinT = -0.125;
-    p.ParamFunc.MaxT = 25.1327412287183L;
-    p.ParamFunc.PointCount = 2000;
+    p.SetMinT(-0.125);
+    p.SetMaxT(25.1327412287183L);
+    p.SetPointCount(2000);
     const int k = Params.AddParameter("k", 0, 20, 1.5);
-    Params.Item(k).Expression = "k/4";
-    Params.Item(k).Position = 6;
+    Params.StoreExpression(k, "k/4");
+    Params.StorePosition(k, 6);
     Params.SetValue(0, -0.25);
 
     const std::string path = PathOf("list.ini");
@@ -390,9 +390,9 @@ TEST_P(RoundTrip, FunctionsAndParametersComeBackAsSaved) {
         EXPECT_EQ(b.Parametric(), a.Parametric()) << i;
         EXPECT_EQ(b.Caption(), a.Caption()) << i;
         EXPECT_EQ(b.FormulaY(), a.FormulaY()) << i;
-        EXPECT_EQ(b.ParamFunc.MinT, a.ParamFunc.MinT) << i;
-        EXPECT_EQ(b.ParamFunc.MaxT, a.ParamFunc.MaxT) << i;
-        EXPECT_EQ(b.ParamFunc.PointCount, a.ParamFunc.PointCount) << i;
+        EXPECT_EQ(b.ParamFunc().MinT, a.ParamFunc().MinT) << i;
+        EXPECT_EQ(b.ParamFunc().MaxT, a.ParamFunc().MaxT) << i;
+        EXPECT_EQ(b.ParamFunc().PointCount, a.ParamFunc().PointCount) << i;
     }
     ASSERT_EQ(params.Count(), Params.Count());
     for (int j = 0; j < Params.Count(); ++j) {

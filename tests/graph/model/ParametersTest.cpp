@@ -5,6 +5,7 @@
 #include "tests/graph/model/FakeParameterHost.h"
 #include "tests/graph/model/SeparatorGuard.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +22,9 @@ protected:
             texts.push_back(Params.EntryText(i));
         return texts;
     }
-    TParametr& Named(const std::string& name) { return Params.Item(Params.IndexOfName(name)); }
+    const TParametr& Named(const std::string& name) {
+        return Params.Item(Params.IndexOfName(name));
+    }
 
     SeparatorGuard Separator{','};
     FakeParameterHost Host;
@@ -61,7 +64,7 @@ TEST_F(ParametersTest, AddByNameAddsNewNamesFindsOldOnesAndRefusesReservedOnes) 
     EXPECT_EQ(Params.AddParameterByName("C"), 2);
     for (const char* reserved : {"x", "Y", "e", "t", "Pi", "PI"}) {
         EXPECT_EQ(Params.AddParameterByName(reserved), -1) << reserved;
-        TParametr* existing = &Params.Item(0);
+        const TParametr* existing = &Params.Item(0);
         EXPECT_FALSE(Params.IsNewParamName(reserved, &existing));
         EXPECT_EQ(existing, nullptr);
     }
@@ -145,6 +148,53 @@ TEST_F(ParametersTest, TheSliderComputesTheValueFromTheExpression) {
     Params.SetPosition(-1); // a domain error gives 0
     EXPECT_EQ(Params.EntryText(c), "c=0");
     EXPECT_EQ(Host.Redraws, 4);
+}
+
+TEST_F(ParametersTest, EverySetterNotifiesOncePerChangeAndNothingForTheStoredValue) {
+    const int c = Params.AddParameterByName("c");
+    EXPECT_EQ(Host.Notifications, 1); // an addition is a change
+    Host.Notifications = 0;
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+        int Notifications; // after the step, counted from the start
+        int Redraws;
+    };
+    const Step steps[] = {
+        {"value", [&] { Params.SetValue(c, 2.5L); }, 1, 1},
+        {"same value", [&] { Params.SetValue(c, 2.5L); }, 1, 1},
+        {"-0 after 0", [&] { Params.SetValue(c, 0.0L), Params.SetValue(c, -0.0L); }, 3, 3},
+        {"range", [&] { Params.SetRange(c, -3, 30); }, 4, 3},
+        {"same range", [&] { Params.SetRange(c, -3, 30); }, 4, 3},
+        {"position", [&] { Params.StorePosition(c, 7); }, 5, 3},
+        {"expression", [&] { Params.StoreExpression(c, "c*2"); }, 6, 3},
+        {"same expression", [&] { Params.StoreExpression(c, "c*2"); }, 6, 3},
+        {"selected", [&] { Params.Select(c); }, 6, 3},
+        // position and value at once: one change, drawn
+        {"slider", [&] { Params.SetPosition(4); }, 7, 4},
+        {"slider again", [&] { Params.SetPosition(4); }, 7, 4},
+        {"bracket",
+         [&] {
+             TParameterUpdate update(Params);
+             Params.SetRange(c, 0, 1);
+             Params.SetValue(c, 1);
+             Params.AddParameterByName("d");
+         },
+         8, 5},
+        {"deletion", [&] { Params.Delete(Params.IndexOfName("d")); }, 9, 5},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.What);
+        s.Do();
+        EXPECT_EQ(Host.Notifications, s.Notifications);
+        EXPECT_EQ(Host.Redraws, s.Redraws);
+    }
+    const TParametr& p = Params.Item(c);
+    EXPECT_EQ(p.From, 0);
+    EXPECT_EQ(p.To, 1);
+    EXPECT_EQ(p.Expression, "c*2");
+    EXPECT_EQ(p.Position, 4);
+    EXPECT_EQ(Host.Eval("c"), 1);
 }
 
 TEST_F(ParametersTest, AnExpressionMayUseTheLastPositionOfAnotherParameter) {

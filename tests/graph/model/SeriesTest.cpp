@@ -42,9 +42,9 @@ TEST(Function, DefaultsAreAnEmptyRedVisibleOrdinaryFunction) {
     EXPECT_FALSE(f.Parametric());
     EXPECT_EQ(f.Color(), 255u);
     EXPECT_TRUE(f.Visible());
-    EXPECT_EQ(f.ParamFunc.PointCount, 200);
-    EXPECT_EQ(f.ParamFunc.MinT, 0);
-    EXPECT_EQ(f.ParamFunc.MaxT, 0);
+    EXPECT_EQ(f.ParamFunc().PointCount, 200);
+    EXPECT_EQ(f.ParamFunc().MinT, 0);
+    EXPECT_EQ(f.ParamFunc().MaxT, 0);
 }
 
 TEST(Function, FormulaNotifiesAlwaysOtherSettersOnlyOnChange) {
@@ -75,6 +75,27 @@ TEST(Function, FormulaNotifiesAlwaysOtherSettersOnlyOnChange) {
     EXPECT_EQ(f.Caption(), "круг");
     f.SetColor(clRed); // back to the default value is a change too
     EXPECT_EQ(fired, 5);
+}
+
+TEST(Function, TheTRangeNotifiesOncePerChangeBitForBit) {
+    TFunction f;
+    int fired = 0;
+    f.OnChange = [&](TFunction&) { ++fired; };
+    const uint64_t start = f.Revision();
+    f.SetMinT(-1.5L);
+    f.SetMinT(-1.5L);
+    f.SetMaxT(6.25L);
+    f.SetPointCount(400);
+    f.SetPointCount(400);
+    EXPECT_EQ(fired, 3);
+    f.SetParamFunc(TParamFunc{400, -1.5L, 6.25L}); // the stored range
+    EXPECT_EQ(fired, 3);
+    f.SetParamFunc(TParamFunc{7, 0, 1}); // three fields, one change
+    EXPECT_EQ(fired, 4);
+    EXPECT_EQ(f.ParamFunc(), (TParamFunc{7, 0, 1}));
+    f.SetMinT(-0.0L); // -0 is another value than 0
+    EXPECT_EQ(fired, 5);
+    EXPECT_EQ(f.Revision(), start + 5); // every notification counts
 }
 
 class SeriesTest : public testing::Test {
