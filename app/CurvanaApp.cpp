@@ -50,6 +50,11 @@ namespace {
 // file this variable names, as four numbers with 21 significant digits.
 const char* const ViewLogVariable = "CURVANA_VIEW_LOG";
 
+// Where the placement file keeps whether the program's keys act system-wide ("1", the default)
+// or only in the program ("0").
+const QString OptionsSection = QStringLiteral("Options");
+const QString SystemWideKeysKey = QStringLiteral("SystemWideKeys");
+
 void WriteViewLog(const QString& FileName, const TViewRect& View) {
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) return;
@@ -94,9 +99,7 @@ TCurvanaApp::TCurvanaApp(QApplication& Application, TOptions Options)
     LoadStartLists();
     LoadDeveloperSettings();
 
-    HotKeys = std::make_unique<TGlobalHotKeys>(*FMain);
-    AddProgramHotKeys(*HotKeys);
-    QObject::connect(HotKeys.get(), &TGlobalHotKeys::Activated, FMain.get(), &TGraphForm::HotKey);
+    MakeHotKeys(SystemWideKeys());
 
     MakeToolWindows();
     WireCommands();
@@ -155,6 +158,12 @@ void TCurvanaApp::WireCommands() {
                      &TParametrForm::ShowSelectedParameter);
     menu->AddUndoActions(Undo->UndoAction(), Undo->RedoAction());
     menu->SetAreaLinks(*List, main);
+    menu->SetSystemWideKeys(SystemWideKeys());
+    QObject::connect(menu, &TGraphMenu::SystemWideKeysToggled, &main, [this](bool SystemWide) {
+        Placement->SetValue(OptionsSection, SystemWideKeysKey,
+                            SystemWide ? QStringLiteral("1") : QStringLiteral("0"));
+        MakeHotKeys(SystemWide);
+    });
 
     Work = std::make_unique<TWorkFile>(main, main.Graph(), main.Parameters(), *Undo, Dialogs,
                                        Errors, Files.FindDataFile(QStringLiteral("default.ini")));
@@ -166,6 +175,18 @@ void TCurvanaApp::WireCommands() {
                      [this] { Work->SaveAs(); });
     QObject::connect(&main.ToolAction(TGraphForm::tbHelp), &QAction::triggered, &main,
                      [this] { OpenHelp(); });
+}
+
+bool TCurvanaApp::SystemWideKeys() const {
+    return Placement->Value(OptionsSection, SystemWideKeysKey).value_or(QStringLiteral("1")) !=
+           QStringLiteral("0");
+}
+
+void TCurvanaApp::MakeHotKeys(bool SystemWide) {
+    HotKeys.reset(); // releases the old grabs first
+    HotKeys = std::make_unique<TGlobalHotKeys>(*FMain, SystemWide);
+    AddProgramHotKeys(*HotKeys);
+    QObject::connect(HotKeys.get(), &TGlobalHotKeys::Activated, FMain.get(), &TGraphForm::HotKey);
 }
 
 void TCurvanaApp::OpenHelp() {

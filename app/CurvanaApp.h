@@ -50,6 +50,10 @@ private:
     void LoadStartLists();
     // "developer.ini": the zoom animation's duration.
     void LoadDeveloperSettings();
+    // The program's 21 keys, grabbed for the whole desktop or kept inside the program as the
+    // placement file remembers (system-wide when it says nothing).
+    bool SystemWideKeys() const;
+    void MakeHotKeys(bool SystemWide);
     void ShowSplash();
     void OpenHelp();
     // Failures found before the main window is shown appear over it once it is.

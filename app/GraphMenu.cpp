@@ -26,6 +26,9 @@ namespace {
 const char* const AreaHint =
     "|Закрасить площадь под выбранной обычной функцией между двумя точками и вычислить её";
 const char* const AreaClearHint = "|Убрать закраску площади";
+const char* const SystemWideKeysHint =
+    "|Клавиши Ctrl+0…9, Ctrl+Shift+0…9 и Ctrl+Tab действуют во всех программах (иначе — только в "
+    "окнах этой программы)";
 
 } // namespace
 
@@ -105,8 +108,16 @@ TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDial
     connect(AreaItem, &QAction::triggered, this, guarded([this] { miAreaClick(); }));
     // The area goes with its function's change, behind the menu's back.
     connect(this, &QMenu::aboutToShow, this, [this] { RefreshAreaItem(); });
+    KeysItem = AddItem("miSystemWideKeys", 0, "&Клавиши во всей системе", true, true,
+                       QString::fromUtf8(SystemWideKeysHint));
+    connect(KeysItem, &QAction::triggered, this,
+            [this](bool Checked) { emit SystemWideKeysToggled(Checked); });
     connect(&Graph, &TGraph::Changed, this, &TGraphMenu::ShowSettings);
     ShowSettings();
+}
+
+void TGraphMenu::SetSystemWideKeys(bool Checked) {
+    KeysItem->setChecked(Checked);
 }
 
 void TGraphMenu::SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLine) {

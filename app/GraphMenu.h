@@ -31,7 +31,16 @@ public:
     // The item miArea ("Площадь…") works on the function selected in Selection and writes the
     // area's value to StatusLine; without these links it says that no function is selected.
     void SetAreaLinks(IFunctionSelection& Selection, IHintSink& StatusLine);
+    // The check mark of miSystemWideKeys ("Клавиши во всей системе"): whether the program's keys
+    // (Ctrl+0…9, Ctrl+Shift+0…9, Ctrl+Tab) act whatever program has the focus or only in this
+    // program's windows. Sets the mark without emitting SystemWideKeysToggled.
+    void SetSystemWideKeys(bool Checked);
 
+signals:
+    // The user ticked or cleared miSystemWideKeys.
+    void SystemWideKeysToggled(bool SystemWide);
+
+public:
     static const char* const FracPartCaption;
     static const char* const FracPartPrompt;
     static const char* const AreaCaption;
@@ -62,6 +71,7 @@ private:
     // The drawing options: an item for each switch of the settings.
     std::vector<std::pair<QAction*, bool TPictureSettings::*>> OptionItems;
     QAction* AreaItem = nullptr;
+    QAction* KeysItem = nullptr;
     IFunctionSelection* Selection = nullptr;
     IHintSink* StatusLine = nullptr;
 };

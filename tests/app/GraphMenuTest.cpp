@@ -61,7 +61,7 @@ TEST_F(GraphMenu, NineItemsInOrder) {
     };
     const QList<QAction*> actions = Menu.actions();
     // The classic nine items come first; the drawing options of this program follow.
-    ASSERT_EQ(actions.size(), 15);
+    ASSERT_EQ(actions.size(), 16);
     for (int i = 0; i < 9; ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.Name);
@@ -101,6 +101,25 @@ TEST_F(GraphMenu, GridAndAxesAreIndependentAndHintsFollow) {
         EXPECT_EQ(Item(s.Item)->statusTip(), QString::fromUtf8(s.Hint));
         EXPECT_EQ(Item(s.Item)->isChecked(), QString::fromUtf8(s.Hint).startsWith("Скрыть"));
     }
+}
+
+// The item only reports the user's choice; the program decides what the keys do with it.
+TEST_F(GraphMenu, SystemWideKeysItemReportsTheChoiceAndTakesTheSavedOne) {
+    QAction* item = Menu.findChild<QAction*>(QStringLiteral("miSystemWideKeys"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked()); // system-wide unless the user said otherwise
+    EXPECT_FALSE(item->statusTip().isEmpty());
+    std::vector<bool> reported;
+    QObject::connect(&Menu, &TGraphMenu::SystemWideKeysToggled,
+                     [&](bool SystemWide) { reported.push_back(SystemWide); });
+    Menu.SetSystemWideKeys(false); // the remembered choice: shown, not reported
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(reported.empty());
+    item->trigger();
+    item->trigger();
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(item->isChecked());
 }
 
 TEST_F(GraphMenu, WhiteBackgroundTwiceRestoresTheFormColour) {
