@@ -231,6 +231,8 @@ void TCurvanaApp::LoadStartLists() {
     lists << Options.Files;
     for (const QString& file : lists) {
         try {
+            // A file with neither section changes nothing and says so.
+            CheckFunctionListFile(file.toStdString());
             LoadFunctionList(file.toStdString(), FMain->Graph().Series(), FMain->Parameters());
         } catch (...) {
             ReportLater(CurrentExceptionMessage());
