@@ -247,6 +247,83 @@ TEST(Marks, FollowTheSeriesAndTheView) {
     EXPECT_TRUE(ringAt(0.5L, 4.5L));
 }
 
+// Where the search cannot follow the function (sin(100/x) turns without end towards 0), a
+// translucent band of the curve's colour lies along the x axis over the stretch, or along the
+// plot area's bottom when the axis is out of view; nothing else changes (the curve and its
+// marks are out of view), and with the option off the band goes.
+TEST(Marks, BandWhereSpecialPointsMayBeMissing) {
+    const auto blend = [](QRgb p) {
+        return p != Rgb(Red) && qRed(p) > qGreen(p) + 40 && qRed(p) > qBlue(p) + 40;
+    };
+    for (const TViewRect& view :
+         {MakeViewRect(-0.1L, -0.06L, 0.1L, 0.06L), MakeViewRect(-0.1L, 10, 0.1L, 10.12L)}) {
+        SCOPED_TRACE(double(view.YMin));
+        auto graph = GraphOf("sin(100/x)+5");
+        graph->SetView(view);
+        const QImage plain = Picture(*graph);
+        graph->SetShowSpecialPoints(true);
+        const QImage marked = Picture(*graph);
+        const TRect& plot = graph->PlotRect();
+        const int axis = graph->WorldToPixel(0, 0).y();
+        const int top = axis >= plot.Top && axis <= plot.Bottom ? axis - MissBandHeight / 2
+                                                                : plot.Bottom - MissBandHeight + 1;
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == marked.pixel(x, y)) continue;
+                ++changed;
+                EXPECT_TRUE(blend(marked.pixel(x, y))) << x << "," << y;
+                EXPECT_TRUE(y >= top && y < top + MissBandHeight && x >= plot.Left &&
+                            x <= plot.Right)
+                    << x << "," << y;
+            }
+        // Most of the right half, where the turns crowd closer than the halving can follow.
+        EXPECT_GT(changed, MissBandHeight * (plot.Right - plot.Left) / 4);
+        const int column = graph->WorldToPixel(0.05L, 0).x();
+        for (int y = top; y < top + MissBandHeight; ++y)
+            EXPECT_TRUE(blend(marked.pixel(column, y))) << y;
+        graph->SetShowSpecialPoints(false);
+        EXPECT_EQ(Picture(*graph), plain);
+    }
+}
+
+// The search names the stretches it could not resolve, in the curve's colour (a pair's in
+// the first curve's), ordered and inside the range; a smooth function has none.
+TEST(Marks, StretchesWhereSpecialPointsMayBeMissing) {
+    TMarkRequest request;
+    request.Curves.push_back(TMarkCurve{"X^3-3*X", Red});
+    request.XMin = -0.1L;
+    request.XMax = 0.1L;
+    request.Cells = 600;
+    EXPECT_TRUE(FindMarks(request, {})->Missing.empty());
+    request.Curves.push_back(TMarkCurve{"SIN(100/X)", 0x00FF00});
+    const TMarks found = *FindMarks(request, {});
+    ASSERT_FALSE(found.Missing.empty());
+    bool first = false, second = false;
+    for (size_t i = 0; i < found.Missing.size(); ++i) {
+        const TMissStretch& s = found.Missing[i];
+        EXPECT_LE(request.XMin, s.A);
+        EXPECT_LT(s.A, s.B);
+        EXPECT_LE(s.B, request.XMax);
+        if (i > 0 && found.Missing[i - 1].Color == s.Color) {
+            EXPECT_LT(found.Missing[i - 1].B, s.A);
+        }
+        first = first || s.Color == Red;
+        second = second || s.Color == 0x00FF00;
+    }
+    EXPECT_TRUE(first);  // the intersections with sin(100/x)
+    EXPECT_TRUE(second); // its own roots and extrema
+}
+
+// The band's text names its stretch with the given decimal separator.
+TEST(Marks, BandTextNamesTheStretch) {
+    TMissBand band;
+    band.A = -0.0125L;
+    band.B = 0.25L;
+    EXPECT_EQ(MissText(band, ','), "точки могут быть пропущены на [-0,0125; 0,25]");
+    EXPECT_EQ(MissText(band, '.'), "точки могут быть пропущены на [-0.0125; 0.25]");
+}
+
 // A search slower than a frame is given up after a frame and goes to the worker: the picture
 // comes without marks at once and with them when the worker is done; later searches go to the
 // worker straight away.
@@ -295,10 +372,10 @@ TEST(MarkWorker, ANewerRequestSupersedesTheRunningOne) {
     light.Curves.push_back(TMarkCurve{"X^2-4", Red});
     light.XMin = -10;
     light.XMax = 10;
-    std::vector<TMark> lightMarks;
+    TMarks lightMarks;
     {
         TMarkWorker worker(MakeQueuedPost(context),
-                           [&](const TMarkRequest& Request, std::vector<TMark> Marks, int) {
+                           [&](const TMarkRequest& Request, TMarks Marks, int) {
                                done.push_back(Request);
                                if (Request == light) lightMarks = std::move(Marks);
                            });
@@ -312,8 +389,8 @@ TEST(MarkWorker, ANewerRequestSupersedesTheRunningOne) {
     }
     ASSERT_EQ(done.size(), 1u);
     EXPECT_TRUE(done[0] == light);
-    ASSERT_EQ(lightMarks.size(), 3u); // roots ±2 and the minimum
-    EXPECT_EQ(lightMarks[1].Kind, TPointKind::Minimum);
+    ASSERT_EQ(lightMarks.Points.size(), 3u); // roots ±2 and the minimum
+    EXPECT_EQ(lightMarks.Points[1].Kind, TPointKind::Minimum);
 }
 
 } // namespace
