@@ -96,9 +96,9 @@ std::optional<TMarks> FindMarks(const TMarkRequest& Request,
     for (std::vector<TMissStretch>& stretches : missing) {
         std::stable_sort(stretches.begin(), stretches.end(),
                          [](const TMissStretch& p, const TMissStretch& q) { return p.A < q.A; });
+        const size_t first = found.Missing.size(); // the curve's own, merged among themselves
         for (const TMissStretch& s : stretches)
-            if (found.Missing.empty() || found.Missing.back().Color != s.Color ||
-                s.A > found.Missing.back().B)
+            if (found.Missing.size() == first || s.A > found.Missing.back().B)
                 found.Missing.push_back(s);
             else
                 found.Missing.back().B = std::max(found.Missing.back().B, s.B);
@@ -120,9 +120,10 @@ MissBands(const TRect& Plot, const std::vector<TMissStretch>& Missing,
         const int left = std::max(ToPixel(s.A, 0).x(), Plot.Left);
         const int right = std::min(ToPixel(s.B, 0).x(), Plot.Right) + 1;
         if (left >= right) continue;
-        if (!bands.empty() && bands.back().Color == s.Color && left <= bands.back().Pixels.Right) {
+        if (!bands.empty() && bands.back().Color == s.Color && left >= bands.back().Pixels.Left &&
+            left <= bands.back().Pixels.Right) {
             bands.back().Pixels.Right = std::max(bands.back().Pixels.Right, right);
-            bands.back().B = s.B;
+            bands.back().B = std::max(bands.back().B, s.B);
             continue;
         }
         bands.push_back(TMissBand{MakeRect(left, rowsFrom, right, rowsTo), s.A, s.B, s.Color});

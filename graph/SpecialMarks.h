@@ -52,18 +52,18 @@ struct TMissStretch {
 // The marks of a request and the stretches where more of them may hide.
 struct TMarks {
     std::vector<TMark> Points;         // ordered by x
-    std::vector<TMissStretch> Missing; // by colour in the order of the curves, then by x
+    std::vector<TMissStretch> Missing; // curve by curve in their order, then by x
 };
 
 // Roots and extrema of every curve and the intersections of every pair, inside the x range,
-// and the stretches their searches could not resolve, those of one colour merged where they
-// overlap. Poles and jumps are not marked. A curve whose formula does not build is left out.
-// Cancelled is asked now and then: once it says true the search stops and gives none.
+// and the stretches their searches could not resolve, each curve's (its pairs' among them)
+// merged where they overlap. Poles and jumps are not marked. A curve whose formula does not build
+// is left out. Cancelled is asked now and then: once it says true the search stops and gives none.
 std::optional<TMarks> FindMarks(const TMarkRequest& Request,
                                 const std::function<bool()>& Cancelled);
 
-// The band that shows missing stretches of one colour whose columns touch: it spans their
-// columns (at least one) and MissBandHeight rows centred on the x axis, or ending at the plot
+// The band that shows consecutive missing stretches of one colour whose columns touch: it spans
+// their columns (at least one) and MissBandHeight rows centred on the x axis, or ending at the plot
 // area's bottom when the axis is outside it. A and B are the first stretch's start and the
 // last one's end.
 constexpr int MissBandHeight = 5;
