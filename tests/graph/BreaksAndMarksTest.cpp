@@ -315,6 +315,37 @@ TEST(Marks, StretchesWhereSpecialPointsMayBeMissing) {
     EXPECT_TRUE(second); // its own roots and extrema
 }
 
+// Bands over a plot area of columns 0 … 100 with one column per world unit: consecutive
+// stretches of one colour whose columns touch make one band, a stretch narrower than a column
+// still gets one; another colour, or a later curve's stretch further left, starts a band of its
+// own. The rows follow the x axis, or the bottom when the axis is out of view.
+TEST(Marks, BandsJoinTouchingStretchesOfOneCurve) {
+    const TRect plot = MakeRect(0, 0, 100, 50);
+    const auto bands = [&](const std::vector<TMissStretch>& Missing, long double AxisRow) {
+        return MissBands(plot, Missing, [&](long double x, long double y) {
+            return QPoint(int(std::lround(x)), int(std::lround(AxisRow - y)));
+        });
+    };
+    const std::vector<TMissStretch> missing = {
+        {10, 20, Red},     {20.2L, 20.3L, Red}, {21, 30, Red}, // one band, 10 … 30
+        {40, 40.1L, Red},                                      // a column of its own
+        {12, 14, Red},                                         // a second red curve
+        {5, 15, 0x00FF00}, {16, 18, 0x00FF00},                 // a green one
+    };
+    const auto found = bands(missing, 25);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].Pixels, MakeRect(10, 23, 31, 28));
+    EXPECT_EQ(double(found[0].A), 10);
+    EXPECT_EQ(double(found[0].B), 30);
+    EXPECT_EQ(found[1].Pixels, MakeRect(40, 23, 41, 28));
+    EXPECT_EQ(found[2].Pixels, MakeRect(12, 23, 15, 28));
+    EXPECT_EQ(found[3].Pixels, MakeRect(5, 23, 19, 28));
+    EXPECT_EQ(found[3].Color, 0x00FF00u);
+    const auto below = bands({{10, 20, Red}}, 80);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(below[0].Pixels, MakeRect(10, 46, 21, 51));
+}
+
 // The band's text names its stretch with the given decimal separator.
 TEST(Marks, BandTextNamesTheStretch) {
     TMissBand band;
