@@ -57,7 +57,7 @@ void BM_MarksWithIntersections(benchmark::State& state) {
     request.Cells = Columns;
     size_t marks = 0;
     for (auto _ : state)
-        marks = FindMarks(request, {})->size();
+        marks = FindMarks(request, {})->Points.size();
     state.counters["marks"] = static_cast<double>(marks);
 }
 

@@ -29,7 +29,7 @@ struct TGraphArea;
 struct TIntegral;
 struct TCoordsStrip;
 struct TGraphMarks;
-struct TMark;
+struct TMarks;
 struct TMarkRequest;
 class TGHintForm;
 class TGraphOverlay;
@@ -275,8 +275,8 @@ private:
     TMarkPainter MarkPainter();
     // The shaded area, the marks and the sampling threads for DrawGraphPicture.
     TPictureExtras PictureExtras();
-    void MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds);
-    // The strip's text of the mark at a pixel, when one is drawn there.
+    void MarksFound(const TMarkRequest& Request, TMarks&& Marks, int Milliseconds);
+    // The strip's text of the mark at a pixel, or else of the band of missing points there.
     std::optional<std::string> MarkTextAt(QPoint Pixel) const;
     // The shaded area (GraphArea.cpp): whether it no longer fits its function, forgetting it
     // then (without notifying: the render and the series' notification call it), its shading,

@@ -21,12 +21,14 @@ constexpr int FrameMilliseconds = 16;
 constexpr int CellsPerColumn = 1;
 // How near the cursor must rest to a mark for the strip to name it, in pixels either way.
 constexpr int MarkReach = 3;
+// How far above and below a band of missing points the strip still names it, in pixels.
+constexpr int BandReach = 3;
 
 } // namespace
 
 // The marks shown, the request they answer, and the worker once one was needed.
 struct TGraphMarks {
-    std::vector<TMark> Marks;
+    TMarks Marks;
     std::optional<TMarkRequest> Shown;     // what Marks answer
     std::optional<TMarkRequest> Requested; // handed to the worker, not yet answered
     int Milliseconds = 0;                  // the last search's duration
@@ -68,7 +70,7 @@ void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot, const TViewRec
     TMarkRequest request = MarkRequest(Plot, View);
     if (!(m.Shown && *m.Shown == request)) {
         // Marks of another view or other formulas would stand in wrong places.
-        m.Marks.clear();
+        m.Marks = TMarks();
         m.Shown.reset();
         if (m.Milliseconds <= FrameMilliseconds && !m.Requested) {
             // Here while it takes at most a frame; a longer search is given up and handed on.
@@ -90,7 +92,7 @@ void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot, const TViewRec
             if (!m.Worker)
                 m.Worker = std::make_unique<TMarkWorker>(
                     MakeQueuedPost(*this),
-                    [this](const TMarkRequest& Request, std::vector<TMark> Marks, int Time) {
+                    [this](const TMarkRequest& Request, TMarks Marks, int Time) {
                         MarksFound(Request, std::move(Marks), Time);
                     });
             m.Requested = request;
@@ -101,7 +103,7 @@ void TGraph::DrawSpecialMarks(TCanvas& Canvas, const TRect& Plot, const TViewRec
               [&](long double x, long double y) { return ::WorldToPixel(View, Plot, x, y); });
 }
 
-void TGraph::MarksFound(const TMarkRequest& Request, std::vector<TMark>&& Marks, int Milliseconds) {
+void TGraph::MarksFound(const TMarkRequest& Request, TMarks&& Marks, int Milliseconds) {
     if (!FMarks || !(FMarks->Requested && *FMarks->Requested == Request)) return; // superseded
     FMarks->Requested.reset();
     FMarks->Milliseconds = Milliseconds;
@@ -115,7 +117,7 @@ std::optional<std::string> TGraph::MarkTextAt(QPoint Pixel) const {
     if (!FModel.Settings.ShowSpecialPoints || !FMarks || !FMarks->Shown) return std::nullopt;
     const TMark* nearest = nullptr;
     int best = 0;
-    for (const TMark& m : FMarks->Marks) {
+    for (const TMark& m : FMarks->Marks.Points) {
         const QPoint p = WorldToPixel(m.X, m.Y);
         const int dx = std::abs(p.x() - Pixel.x()), dy = std::abs(p.y() - Pixel.y());
         if (dx > MarkReach || dy > MarkReach) continue;
@@ -124,6 +126,14 @@ std::optional<std::string> TGraph::MarkTextAt(QPoint Pixel) const {
             best = dx + dy;
         }
     }
-    if (!nearest) return std::nullopt;
-    return MarkText(*nearest, DecimalSeparator());
+    if (nearest) return MarkText(*nearest, DecimalSeparator());
+    for (const TMissBand& band :
+         MissBands(FPlotRect, FMarks->Marks.Missing,
+                   [this](long double x, long double y) { return WorldToPixel(x, y); })) {
+        const TRect& r = band.Pixels;
+        if (Pixel.x() >= r.Left && Pixel.x() < r.Right && Pixel.y() >= r.Top - BandReach &&
+            Pixel.y() < r.Bottom + BandReach)
+            return MissText(band, DecimalSeparator());
+    }
+    return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/NumberText.h"
 
+#include <QPolygonF>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -33,11 +35,17 @@ std::string Number(long double V, char Separator) {
     return FormatGeneral(V, 15, Separator);
 }
 
+// The band's opacity (0 … 255): the axis and the curves show through it.
+constexpr int MissBandAlpha = 96;
+
 } // namespace
 
-std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
-                                            const std::function<bool()>& Cancelled) {
-    std::vector<TMark> marks;
+std::optional<TMarks> FindMarks(const TMarkRequest& Request,
+                                const std::function<bool()>& Cancelled) {
+    TMarks found;
+    std::vector<TMark>& marks = found.Points;
+    // Each curve's stretches, its pairs' among them, merged where they overlap.
+    std::vector<std::vector<TMissStretch>> missing;
     try {
         TScanSettings settings;
         settings.Cells = std::max(Request.Cells, 1);
@@ -61,36 +69,82 @@ std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
             built.Grid = SampleGrid(built.Value, built.Slope, a, b, settings);
             curves.push_back(std::move(built));
         }
-        const auto keep = [&](const TAnalysis& found, TColor color) {
-            for (const TSpecialPoint& p : found.Points)
+        missing.resize(curves.size());
+        const auto keep = [&](const TAnalysis& analysis, size_t curve) {
+            const TColor color = curves[curve].Color;
+            for (const TSpecialPoint& p : analysis.Points)
                 if (p.Kind != TPointKind::Pole && p.Kind != TPointKind::Jump &&
                     p.Kind != TPointKind::Hole)
                     marks.push_back(TMark{p.Kind, p.X, p.Y, color});
+            for (const auto& [from, to] : analysis.Unresolved)
+                missing[curve].push_back(TMissStretch{from, to, color});
         };
-        for (const TBuiltCurve& c : curves)
-            keep(AnalyseFunction(c.Value, c.Slope, a, b, settings, &c.Grid), c.Color);
+        for (size_t i = 0; i < curves.size(); ++i)
+            keep(AnalyseFunction(curves[i].Value, curves[i].Slope, a, b, settings, &curves[i].Grid),
+                 i);
         for (size_t i = 0; i < curves.size(); ++i)
             for (size_t j = i + 1; j < curves.size(); ++j)
                 keep(AnalyseIntersections(curves[i].Value, curves[i].Slope, curves[j].Value,
                                           curves[j].Slope, a, b, settings, &curves[i].Grid,
                                           &curves[j].Grid),
-                     curves[i].Color);
+                     i);
     } catch (const TSearchCancelled&) {
         return std::nullopt;
     }
     std::stable_sort(marks.begin(), marks.end(),
                      [](const TMark& p, const TMark& q) { return p.X < q.X; });
-    return marks;
+    for (std::vector<TMissStretch>& stretches : missing) {
+        std::stable_sort(stretches.begin(), stretches.end(),
+                         [](const TMissStretch& p, const TMissStretch& q) { return p.A < q.A; });
+        const size_t first = found.Missing.size(); // the curve's own, merged among themselves
+        for (const TMissStretch& s : stretches)
+            if (found.Missing.size() == first || s.A > found.Missing.back().B)
+                found.Missing.push_back(s);
+            else
+                found.Missing.back().B = std::max(found.Missing.back().B, s.B);
+    }
+    return found;
 }
 
-void DrawMarks(TCanvas& Canvas, const TRect& Plot, const std::vector<TMark>& Marks,
+std::vector<TMissBand>
+MissBands(const TRect& Plot, const std::vector<TMissStretch>& Missing,
+          const std::function<QPoint(long double X, long double Y)>& ToPixel) {
+    std::vector<TMissBand> bands;
+    if (Missing.empty()) return bands;
+    const int axis = ToPixel(Missing.front().A, 0).y();
+    const int top = axis >= Plot.Top && axis <= Plot.Bottom ? axis - MissBandHeight / 2
+                                                            : Plot.Bottom - MissBandHeight + 1;
+    const int rowsFrom = std::max(top, Plot.Top);
+    const int rowsTo = std::min(top + MissBandHeight, Plot.Bottom + 1);
+    for (const TMissStretch& s : Missing) {
+        const int left = std::max(ToPixel(s.A, 0).x(), Plot.Left);
+        const int right = std::min(ToPixel(s.B, 0).x(), Plot.Right) + 1;
+        if (left >= right) continue;
+        if (!bands.empty() && bands.back().Color == s.Color && left >= bands.back().Pixels.Left &&
+            left <= bands.back().Pixels.Right) {
+            bands.back().Pixels.Right = std::max(bands.back().Pixels.Right, right);
+            bands.back().B = std::max(bands.back().B, s.B);
+            continue;
+        }
+        bands.push_back(TMissBand{MakeRect(left, rowsFrom, right, rowsTo), s.A, s.B, s.Color});
+    }
+    return bands;
+}
+
+void DrawMarks(TCanvas& Canvas, const TRect& Plot, const TMarks& Marks,
                const std::function<QPoint(long double X, long double Y)>& ToPixel) {
     // A ring of radius 3 around the point, and the frame of a 7 × 7 square.
     static const int Ring[][2] = {{3, 0},  {-3, 0},  {0, 3},  {0, -3}, {3, 1},  {3, -1},
                                   {-3, 1}, {-3, -1}, {1, 3},  {-1, 3}, {1, -3}, {-1, -3},
                                   {2, 2},  {2, -2},  {-2, 2}, {-2, -2}};
     Canvas.SetClipRect(MakeRect(Plot.Left, Plot.Top, Plot.Right + 1, Plot.Bottom + 1));
-    for (const TMark& m : Marks) {
+    for (const TMissBand& band : MissBands(Plot, Marks.Missing, ToPixel)) {
+        const TRect& r = band.Pixels;
+        Canvas.FillPolygon(QPolygonF({QPointF(r.Left, r.Top), QPointF(r.Right, r.Top),
+                                      QPointF(r.Right, r.Bottom), QPointF(r.Left, r.Bottom)}),
+                           band.Color, MissBandAlpha);
+    }
+    for (const TMark& m : Marks.Points) {
         const QPoint p = ToPixel(m.X, m.Y);
         if (p.x() < Plot.Left || p.x() > Plot.Right || p.y() < Plot.Top || p.y() > Plot.Bottom)
             continue;
@@ -129,6 +183,11 @@ std::string MarkText(const TMark& Mark, char Separator) {
         return "выколотая точка " + point;
     }
     return std::string();
+}
+
+std::string MissText(const TMissBand& Band, char Separator) {
+    return "точки могут быть пропущены на [" + Number(Band.A, Separator) + "; " +
+           Number(Band.B, Separator) + "]";
 }
 
 TMarkWorker::TMarkWorker(TUiPost Post, TDone Done)
@@ -178,12 +237,12 @@ void TMarkWorker::Execute() {
             shared->Running = true;
         }
         const std::function<bool()> cancelled = [&] { return shared->Generation != generation; };
-        std::vector<TMark> marks;
+        TMarks marks;
         const auto start = std::chrono::steady_clock::now();
         try {
             if (auto found = FindMarks(request, cancelled)) marks = std::move(*found);
         } catch (const std::exception&) {
-            marks.clear(); // out of memory: no marks rather than a dead thread
+            marks = TMarks(); // out of memory: no marks rather than a dead thread
         }
         {
             std::lock_guard<std::mutex> lock(shared->Lock);

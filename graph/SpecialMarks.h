@@ -42,28 +42,58 @@ struct TMark {
     TColor Color = 0;
 };
 
-// Roots and extrema of every curve and the intersections of every pair, inside the x range,
-// ordered by x. Poles and jumps are not marked. A curve whose formula does not build is left
-// out. Cancelled is asked now and then: once it says true the search stops and gives none.
-std::optional<std::vector<TMark>> FindMarks(const TMarkRequest& Request,
-                                            const std::function<bool()>& Cancelled);
+// A stretch [A; B] of x where points of a curve (or of a pair, in the first one's colour) may
+// be missing: the search could not follow the function there.
+struct TMissStretch {
+    long double A = 0, B = 0;
+    TColor Color = 0;
+};
 
-// Draws each mark whose pixel lies in Plot: roots and intersections as rings of radius 3,
-// extrema as squares of 7 × 7 pixels, in the mark's colour. ToPixel maps world to pixel.
-void DrawMarks(TCanvas& Canvas, const TRect& Plot, const std::vector<TMark>& Marks,
+// The marks of a request and the stretches where more of them may hide.
+struct TMarks {
+    std::vector<TMark> Points;         // ordered by x
+    std::vector<TMissStretch> Missing; // curve by curve in their order, then by x
+};
+
+// Roots and extrema of every curve and the intersections of every pair, inside the x range,
+// and the stretches their searches could not resolve, each curve's (its pairs' among them)
+// merged where they overlap. Poles and jumps are not marked. A curve whose formula does not build
+// is left out. Cancelled is asked now and then: once it says true the search stops and gives none.
+std::optional<TMarks> FindMarks(const TMarkRequest& Request,
+                                const std::function<bool()>& Cancelled);
+
+// The band that shows consecutive missing stretches of one colour whose columns touch: it spans
+// their columns (at least one) and MissBandHeight rows centred on the x axis, or ending at the plot
+// area's bottom when the axis is outside it. A and B are the first stretch's start and the
+// last one's end.
+constexpr int MissBandHeight = 5;
+struct TMissBand {
+    TRect Pixels; // inside the plot area
+    long double A = 0, B = 0;
+    TColor Color = 0;
+};
+std::vector<TMissBand>
+MissBands(const TRect& Plot, const std::vector<TMissStretch>& Missing,
+          const std::function<QPoint(long double X, long double Y)>& ToPixel);
+
+// Draws the missing stretches' bands, translucent, and over them each mark whose pixel lies in
+// Plot: roots and intersections as rings of radius 3, extrema as squares of 7 × 7 pixels, in
+// the mark's colour. ToPixel maps world to pixel.
+void DrawMarks(TCanvas& Canvas, const TRect& Plot, const TMarks& Marks,
                const std::function<QPoint(long double X, long double Y)>& ToPixel);
 
 // The strip's text of a mark: "корень x=…", "минимум (x; y)", "максимум (x; y)",
 // "пересечение (x; y)", with 15 significant digits and the given decimal separator.
 std::string MarkText(const TMark& Mark, char Separator);
+// The strip's text of a band: "точки могут быть пропущены на [a; b]", numbers as above.
+std::string MissText(const TMissBand& Band, char Separator);
 
 // Finds marks on a thread of its own. A newer request supersedes the one waiting or running.
 class TMarkWorker {
 public:
     // Done receives each completed request's marks and the milliseconds the search took on the
     // user-interface thread, through Post.
-    using TDone =
-        std::function<void(const TMarkRequest& Request, std::vector<TMark> Marks, int Time)>;
+    using TDone = std::function<void(const TMarkRequest& Request, TMarks Marks, int Time)>;
     TMarkWorker(TUiPost Post, TDone Done);
     // Stops the search under way and waits for the thread; results still queued are dropped.
     ~TMarkWorker();

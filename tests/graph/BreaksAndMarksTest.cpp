@@ -247,6 +247,114 @@ TEST(Marks, FollowTheSeriesAndTheView) {
     EXPECT_TRUE(ringAt(0.5L, 4.5L));
 }
 
+// Where the search cannot follow the function (sin(100/x) turns without end towards 0), a
+// translucent band of the curve's colour lies along the x axis over the stretch, or along the
+// plot area's bottom when the axis is out of view; nothing else changes (the curve and its
+// marks are out of view), and with the option off the band goes.
+TEST(Marks, BandWhereSpecialPointsMayBeMissing) {
+    const auto blend = [](QRgb p) {
+        return p != Rgb(Red) && qRed(p) > qGreen(p) + 40 && qRed(p) > qBlue(p) + 40;
+    };
+    for (const TViewRect& view :
+         {MakeViewRect(-0.1L, -0.06L, 0.1L, 0.06L), MakeViewRect(-0.1L, 10, 0.1L, 10.12L)}) {
+        SCOPED_TRACE(double(view.YMin));
+        auto graph = GraphOf("sin(100/x)+5");
+        graph->SetView(view);
+        const QImage plain = Picture(*graph);
+        graph->SetShowSpecialPoints(true);
+        const QImage marked = Picture(*graph);
+        const TRect& plot = graph->PlotRect();
+        const int axis = graph->WorldToPixel(0, 0).y();
+        const int top = axis >= plot.Top && axis <= plot.Bottom ? axis - MissBandHeight / 2
+                                                                : plot.Bottom - MissBandHeight + 1;
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == marked.pixel(x, y)) continue;
+                ++changed;
+                EXPECT_TRUE(blend(marked.pixel(x, y))) << x << "," << y;
+                EXPECT_TRUE(y >= top && y < top + MissBandHeight && x >= plot.Left &&
+                            x <= plot.Right)
+                    << x << "," << y;
+            }
+        // Most of the right half, where the turns crowd closer than the halving can follow.
+        EXPECT_GT(changed, MissBandHeight * (plot.Right - plot.Left) / 4);
+        const int column = graph->WorldToPixel(0.05L, 0).x();
+        for (int y = top; y < top + MissBandHeight; ++y)
+            EXPECT_TRUE(blend(marked.pixel(column, y))) << y;
+        graph->SetShowSpecialPoints(false);
+        EXPECT_EQ(Picture(*graph), plain);
+    }
+}
+
+// The search names the stretches it could not resolve, in the curve's colour (a pair's in
+// the first curve's), ordered and inside the range; a smooth function has none.
+TEST(Marks, StretchesWhereSpecialPointsMayBeMissing) {
+    TMarkRequest request;
+    request.Curves.push_back(TMarkCurve{"X^3-3*X", Red});
+    request.XMin = -0.1L;
+    request.XMax = 0.1L;
+    request.Cells = 600;
+    EXPECT_TRUE(FindMarks(request, {})->Missing.empty());
+    request.Curves.push_back(TMarkCurve{"SIN(100/X)", 0x00FF00});
+    const TMarks found = *FindMarks(request, {});
+    ASSERT_FALSE(found.Missing.empty());
+    bool first = false, second = false;
+    for (size_t i = 0; i < found.Missing.size(); ++i) {
+        const TMissStretch& s = found.Missing[i];
+        EXPECT_LE(request.XMin, s.A);
+        EXPECT_LT(s.A, s.B);
+        EXPECT_LE(s.B, request.XMax);
+        if (i > 0 && found.Missing[i - 1].Color == s.Color) {
+            EXPECT_LT(found.Missing[i - 1].B, s.A);
+        }
+        first = first || s.Color == Red;
+        second = second || s.Color == 0x00FF00;
+    }
+    EXPECT_TRUE(first);  // the intersections with sin(100/x)
+    EXPECT_TRUE(second); // its own roots and extrema
+}
+
+// Bands over a plot area of columns 0 … 100 with one column per world unit: consecutive
+// stretches of one colour whose columns touch make one band, a stretch narrower than a column
+// still gets one; another colour, or a later curve's stretch further left, starts a band of its
+// own. The rows follow the x axis, or the bottom when the axis is out of view.
+TEST(Marks, BandsJoinTouchingStretchesOfOneCurve) {
+    const TRect plot = MakeRect(0, 0, 100, 50);
+    const auto bands = [&](const std::vector<TMissStretch>& Missing, long double AxisRow) {
+        return MissBands(plot, Missing, [&](long double x, long double y) {
+            return QPoint(int(std::lround(x)), int(std::lround(AxisRow - y)));
+        });
+    };
+    const std::vector<TMissStretch> missing = {
+        {10, 20, Red},     {20.2L, 20.3L, Red}, {21, 30, Red}, // one band, 10 … 30
+        {40, 40.1L, Red},                                      // a column of its own
+        {12, 14, Red},                                         // a second red curve
+        {5, 15, 0x00FF00}, {16, 18, 0x00FF00},                 // a green one
+    };
+    const auto found = bands(missing, 25);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].Pixels, MakeRect(10, 23, 31, 28));
+    EXPECT_EQ(double(found[0].A), 10);
+    EXPECT_EQ(double(found[0].B), 30);
+    EXPECT_EQ(found[1].Pixels, MakeRect(40, 23, 41, 28));
+    EXPECT_EQ(found[2].Pixels, MakeRect(12, 23, 15, 28));
+    EXPECT_EQ(found[3].Pixels, MakeRect(5, 23, 19, 28));
+    EXPECT_EQ(found[3].Color, 0x00FF00u);
+    const auto below = bands({{10, 20, Red}}, 80);
+    ASSERT_EQ(below.size(), 1u);
+    EXPECT_EQ(below[0].Pixels, MakeRect(10, 46, 21, 51));
+}
+
+// The band's text names its stretch with the given decimal separator.
+TEST(Marks, BandTextNamesTheStretch) {
+    TMissBand band;
+    band.A = -0.0125L;
+    band.B = 0.25L;
+    EXPECT_EQ(MissText(band, ','), "точки могут быть пропущены на [-0,0125; 0,25]");
+    EXPECT_EQ(MissText(band, '.'), "точки могут быть пропущены на [-0.0125; 0.25]");
+}
+
 // A search slower than a frame is given up after a frame and goes to the worker: the picture
 // comes without marks at once and with them when the worker is done; later searches go to the
 // worker straight away.
@@ -295,10 +403,10 @@ TEST(MarkWorker, ANewerRequestSupersedesTheRunningOne) {
     light.Curves.push_back(TMarkCurve{"X^2-4", Red});
     light.XMin = -10;
     light.XMax = 10;
-    std::vector<TMark> lightMarks;
+    TMarks lightMarks;
     {
         TMarkWorker worker(MakeQueuedPost(context),
-                           [&](const TMarkRequest& Request, std::vector<TMark> Marks, int) {
+                           [&](const TMarkRequest& Request, TMarks Marks, int) {
                                done.push_back(Request);
                                if (Request == light) lightMarks = std::move(Marks);
                            });
@@ -312,8 +420,8 @@ TEST(MarkWorker, ANewerRequestSupersedesTheRunningOne) {
     }
     ASSERT_EQ(done.size(), 1u);
     EXPECT_TRUE(done[0] == light);
-    ASSERT_EQ(lightMarks.size(), 3u); // roots ±2 and the minimum
-    EXPECT_EQ(lightMarks[1].Kind, TPointKind::Minimum);
+    ASSERT_EQ(lightMarks.Points.size(), 3u); // roots ±2 and the minimum
+    EXPECT_EQ(lightMarks.Points[1].Kind, TPointKind::Minimum);
 }
 
 } // namespace

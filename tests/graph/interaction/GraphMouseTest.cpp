@@ -6,9 +6,11 @@
 #include "graph/GraphOverlay.h"
 #include "graph/HintForm.h"
 #include "graph/MainGraphSettings.h"
+#include "graph/SpecialMarks.h"
 #include "graph/ViewArithmetic.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
+#include "platform/core/NumberText.h"
 #include "platform/qt/Font.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/graph/ProgramFonts.h"
@@ -71,6 +73,16 @@ protected:
     void Drag(QPoint P) { QTest::mouseMove(Graph.get(), P); }
     QPoint Centre() const {
         return QPoint((Plot.Left + Plot.Right) / 2, (Plot.Top + Plot.Bottom) / 2);
+    }
+    // Paints with the special points, also where on a loaded machine their search went to the
+    // worker.
+    void PaintWithMarks() {
+        Graph->Paint();
+        QElapsedTimer timer;
+        timer.start();
+        while (Graph->SpecialPointsPending() && timer.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        Graph->Paint();
     }
     bool WaitForZoomEnd() {
         QElapsedTimer timer;
@@ -585,13 +597,7 @@ TEST_F(GraphMouseTest, StripNamesTheMarkUnderTheCursor) {
     f.SetFormula(0, "x^3-3*x");
     Graph->SetView(MakeViewRect(-3, -3, 3, 3));
     Graph->SetShowSpecialPoints(true);
-    Graph->Paint();
-    // On a loaded machine the search may have gone to the worker.
-    QElapsedTimer timer;
-    timer.start();
-    while (Graph->SpecialPointsPending() && timer.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    Graph->Paint();
+    PaintWithMarks();
     const QPoint minimum = Graph->WorldToPixel(1, -2);
     Hover(minimum + QPoint(2, -1));
     ASSERT_TRUE(Graph->MouseOverlay().StripShown());
@@ -616,6 +622,33 @@ TEST_F(GraphMouseTest, StripNamesTheMarkUnderTheCursor) {
     ASSERT_FALSE(Graph->MouseOverlay().Strip().Mark.isEmpty());
     Graph->SetShowSpecialPoints(false);
     Graph->Paint();
+    EXPECT_TRUE(Graph->MouseOverlay().Strip().Mark.isEmpty());
+}
+
+// Over the band that marks a stretch where special points may be missing (sin(100/x) near 0)
+// the strip names the stretch, also a few pixels above it; farther away it shows nothing.
+TEST_F(GraphMouseTest, StripNamesTheStretchWherePointsMayBeMissing) {
+    TFunction& f = Graph->Series().Add();
+    f.SetFormula(0, "sin(100/x)+5");
+    f.SetColor(0x0000FF);
+    Graph->SetView(MakeViewRect(-0.1L, -0.1L, 0.1L, 0.1L));
+    Graph->SetShowSpecialPoints(true);
+    PaintWithMarks();
+    const QPoint band = Graph->WorldToPixel(0.05L, 0);
+    const std::string prefix = "точки могут быть пропущены на [";
+    for (const int dy : {0, -MissBandHeight / 2 - 2, MissBandHeight / 2 + 2}) {
+        Hover(band + QPoint(0, dy));
+        ASSERT_TRUE(Graph->MouseOverlay().StripShown());
+        const std::string text = Graph->MouseOverlay().Strip().Mark.toStdString();
+        EXPECT_EQ(text.substr(0, prefix.size()), prefix) << dy;
+        // The stretch runs on to the view's right edge, written with the locale's separator.
+        const std::string end =
+            "; " + FormatGeneral(Graph->View().XMax, 15, DecimalSeparator()) + "]";
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), end.size())), end);
+    }
+    Hover(band + QPoint(0, -MissBandHeight / 2 - 5));
+    EXPECT_TRUE(Graph->MouseOverlay().Strip().Mark.isEmpty());
+    Hover(Graph->WorldToPixel(-0.05L, 0)); // resolved there
     EXPECT_TRUE(Graph->MouseOverlay().Strip().Mark.isEmpty());
 }
 
