@@ -2,6 +2,7 @@
 // where it meets a second formula.
 #include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/RangeOptions.h"
 
 #include "analysis/FormulaFunction.h"
 #include "analysis/SpecialPoints.h"
@@ -36,56 +37,23 @@ const char* const AnalyzeHelp =
     "код возврата: 0 поиск выполнен (и когда ничего не найдено), 2 формула не строится или\n"
     "вывод не удался, 64 ошибка в командной строке";
 
-struct AnalyzeOptions {
-    std::string Formula;
-    bool HasFormula = false;
+struct AnalyzeOptions : TRangeOptions {
     std::string With;
     bool HasWith = false;
-    bool HasFrom = false, HasTo = false;
-    long double From = 0, To = 0;
-    TParameterValues Settings;
-    bool Help = false;
 };
 
 // Fills options from the arguments; an empty string on success, else what is wrong.
 std::string ReadOptions(const Arguments& args, AnalyzeOptions& options) {
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            options.Help = true;
-        } else if (!optionsEnded && (arg == "--from" || arg == "--to")) {
-            if (!hasValue) return "параметру " + arg + " нужно число";
-            long double& target = arg == "--from" ? options.From : options.To;
-            if (!ParseReal(args[++i], target, '.') || !std::isfinite(target))
-                return "не число: " + args[i];
-            (arg == "--from" ? options.HasFrom : options.HasTo) = true;
-        } else if (!optionsEnded && arg == "--with") {
-            if (!hasValue || options.HasWith) return "параметру --with нужна одна формула";
-            options.With = args[++i];
-            options.HasWith = true;
-        } else if (!optionsEnded && arg == "--set") {
-            const std::string setting = hasValue ? args[++i] : std::string();
-            const size_t equals = setting.find('=');
-            long double value = 0;
-            if (equals == std::string::npos || equals == 0 ||
-                !ParseReal(setting.substr(equals + 1), value, '.'))
-                return "параметру --set нужно ИМЯ=ЗНАЧЕНИЕ: " + setting;
-            options.Settings.emplace_back(setting.substr(0, equals), value);
-        } else if (!options.HasFormula && (optionsEnded || arg.empty() || arg[0] != '-' ||
-                                           (arg.size() > 1 && arg[1] != '-'))) {
-            options.Formula = arg;
-            options.HasFormula = true;
-        } else {
-            return "лишний аргумент: " + arg;
-        }
-    }
-    if (options.Help) return std::string();
-    if (!options.HasFormula) return "нет формулы";
-    if (!options.HasFrom || !options.HasTo) return "нужны --from и --to";
+    const auto with = [&](const Arguments& Args, size_t& Index) -> std::optional<std::string> {
+        if (Args[Index] != "--with") return std::nullopt;
+        if (Index + 1 >= Args.size() || options.HasWith)
+            return std::string("параметру --with нужна одна формула");
+        options.With = Args[++Index];
+        options.HasWith = true;
+        return std::string();
+    };
+    if (std::string wrong = ReadRangeOptions(args, options, with); !wrong.empty() || options.Help)
+        return wrong;
     if (!(options.From < options.To) || !std::isfinite(options.To - options.From))
         return "нужно A < B";
     return std::string();

@@ -1,6 +1,7 @@
 // curvana-cli integrate: the definite integral of a formula over an interval.
 #include "cli/CliText.h"
 #include "cli/Commands.h"
+#include "cli/RangeOptions.h"
 
 #include "analysis/FormulaFunction.h"
 #include "analysis/Integrate.h"
@@ -30,50 +31,12 @@ const char* const IntegrateHelp =
     "код возврата: 0 готово, 2 формула не строится или вывод не удался, 3 интеграл\n"
     "расходится или не существует, 64 ошибка в командной строке";
 
-struct IntegrateOptions {
-    std::string Formula;
-    bool HasFormula = false;
-    bool HasFrom = false, HasTo = false;
-    long double From = 0, To = 0;
-    TParameterValues Settings;
-    bool Help = false;
-};
+using IntegrateOptions = TRangeOptions;
 
 // Fills options from the arguments; an empty string on success, else what is wrong.
 std::string ReadOptions(const Arguments& args, IntegrateOptions& options) {
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            options.Help = true;
-        } else if (!optionsEnded && (arg == "--from" || arg == "--to")) {
-            if (!hasValue) return "параметру " + arg + " нужно число";
-            long double& target = arg == "--from" ? options.From : options.To;
-            if (!ParseReal(args[++i], target, '.') || !std::isfinite(target))
-                return "не число: " + args[i];
-            (arg == "--from" ? options.HasFrom : options.HasTo) = true;
-        } else if (!optionsEnded && arg == "--set") {
-            const std::string setting = hasValue ? args[++i] : std::string();
-            const size_t equals = setting.find('=');
-            long double value = 0;
-            if (equals == std::string::npos || equals == 0 ||
-                !ParseReal(setting.substr(equals + 1), value, '.'))
-                return "параметру --set нужно ИМЯ=ЗНАЧЕНИЕ: " + setting;
-            options.Settings.emplace_back(setting.substr(0, equals), value);
-        } else if (!options.HasFormula && (optionsEnded || arg.empty() || arg[0] != '-' ||
-                                           (arg.size() > 1 && arg[1] != '-'))) {
-            options.Formula = arg;
-            options.HasFormula = true;
-        } else {
-            return "лишний аргумент: " + arg;
-        }
-    }
-    if (options.Help) return std::string();
-    if (!options.HasFormula) return "нет формулы";
-    if (!options.HasFrom || !options.HasTo) return "нужны --from и --to";
+    if (std::string wrong = ReadRangeOptions(args, options); !wrong.empty() || options.Help)
+        return wrong;
     if (!std::isfinite(options.To - options.From)) return "отрезок слишком длинный";
     return std::string();
 }
