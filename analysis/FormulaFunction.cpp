@@ -15,18 +15,6 @@ std::unique_ptr<TTreeParser> MakeParser(const TParameterValues& Parameters) {
     return parser;
 }
 
-std::optional<long double> Evaluate(TTreeParser& Parser, long double X) {
-    Parser.X = X;
-    Parser.Error = false;
-    try {
-        const long double y = Parser.Evaluate();
-        if (Parser.Error || !std::isfinite(y)) return std::nullopt;
-        return y;
-    } catch (const EMathError&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 TFormulaFunction::TFormulaFunction(const std::string& Formula, const TParameterValues& Parameters,
@@ -50,10 +38,10 @@ TFormulaFunction::TFormulaFunction(const std::string& Formula, const TParameterV
 TFormulaFunction::~TFormulaFunction() = default;
 
 std::optional<long double> TFormulaFunction::Value(long double X) {
-    return Evaluate(*Function, X);
+    return DefinedValueAt(*Function, X);
 }
 
 std::optional<long double> TFormulaFunction::Slope(long double X) {
     if (!Derivative) return std::nullopt;
-    return Evaluate(*Derivative, X);
+    return DefinedValueAt(*Derivative, X);
 }

@@ -5,6 +5,7 @@
 #include "expr/NodeOperations.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -164,6 +165,18 @@ TTreeParser::TTreeParser() {
     for (const TFunctionEntry& function : TwoArgumentFunctions)
         Builder.Functions2.Add(function.Name, function.Operation);
     SetVariable("E", EulerNumber);
+}
+
+std::optional<long double> DefinedValueAt(TTreeCustomParser& Parser, long double X) {
+    Parser.X = X;
+    Parser.Error = false;
+    try {
+        const long double y = Parser.Evaluate();
+        if (Parser.Error || !std::isfinite(y)) return std::nullopt;
+        return y;
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
 }
 
 std::string CleanText(std::string_view text) {

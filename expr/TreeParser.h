@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,10 @@ class TTreeParser : public TTreeCustomParser {
 public:
     TTreeParser();
 };
+
+// The formula's value at X (written into Parser's X cell), or none where it is undefined: a
+// domain error, a floating-point fault, or a value that is no finite number.
+std::optional<long double> DefinedValueAt(TTreeCustomParser& Parser, long double X);
 
 // Keeps only ( ) * + , - . / digits ; letters ^ _ of the text, then turns the user's decimal
 // separator into a point.

@@ -11,18 +11,6 @@
 
 namespace {
 
-std::optional<long double> ValueAt(TTreeCustomParser& Parser, long double X) {
-    Parser.X = X;
-    Parser.Error = false;
-    try {
-        const long double y = Parser.Evaluate();
-        if (Parser.Error || !std::isfinite(y)) return std::nullopt;
-        return y;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 struct TSample {
     long double X = 0;
     std::optional<long double> Y;
@@ -87,12 +75,12 @@ void DrawArea(TCanvas& Canvas, const TRect& Plot, const TViewRect& View, TTreeCu
 
     std::vector<TSample> samples;
     samples.reserve(static_cast<size_t>(Plot.Right - Plot.Left) + 3);
-    if (lo >= View.XMin) samples.push_back({lo, ValueAt(Parser, lo)});
+    if (lo >= View.XMin) samples.push_back({lo, DefinedValueAt(Parser, lo)});
     for (int column = Plot.Left; column <= Plot.Right; ++column) {
         const long double x = map.XOfColumn(column);
-        if (x > lo && x < hi) samples.push_back({x, ValueAt(Parser, x)});
+        if (x > lo && x < hi) samples.push_back({x, DefinedValueAt(Parser, x)});
     }
-    if (hi <= View.XMax && hi > lo) samples.push_back({hi, ValueAt(Parser, hi)});
+    if (hi <= View.XMax && hi > lo) samples.push_back({hi, DefinedValueAt(Parser, hi)});
 
     Canvas.SetClipRect(MakeRect(Plot.Left, Plot.Top, Plot.Right + 1, Plot.Bottom + 1));
     std::vector<TSample> run;
