@@ -128,7 +128,7 @@ void TGraph::NotifyParametersChanged(bool Redraw) {
 }
 
 void TGraph::Redraw() {
-    DropStaleArea(); // parameter values change in their cells, then ask for this
+    DropStaleArea();
     FNeedsRender = true;
     Paint();
 }
