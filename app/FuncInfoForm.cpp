@@ -42,7 +42,7 @@ namespace {
 // The client width the controls' positions are given for; wider windows move or stretch the
 // anchored ones by the difference.
 constexpr int DesignWidth = 468;
-constexpr int ClientWidth = 476;
+constexpr int OuterWidth = 476;
 constexpr int ClientHeight = 68;
 // The derivative box's hint while it shows a derivative.
 const char* const DerivativeHint = "|Производная выделенной функции";
@@ -102,11 +102,13 @@ TFuncInfoForm::TFuncInfoForm(QWidget* Owner, TGraph& Graph, IFunctionSelection& 
     CreateParamPanel();
     pnlParamFunc->hide();
 
-    // Resizable in width only, never narrower than at the start.
-    setMinimumWidth(ClientWidth);
+    // Resizable in width only, never narrower than the controls' design. The width is the
+    // design outer one; the window's placement takes the frame off and keeps it at least as
+    // wide outside.
+    setMinimumWidth(DesignWidth);
     setMinimumHeight(ClientHeight);
     setMaximumHeight(ClientHeight);
-    resize(ClientWidth, ClientHeight);
+    resize(OuterWidth, ClientHeight);
     move(-1, 503);
 
     Derivatives = std::make_unique<TDerivativeService>(

@@ -107,7 +107,8 @@ TGListForm::TGListForm(QWidget* Owner, TGraph& Graph, IErrorSink& Errors, IDialo
     column->addWidget(panelBottom2);
     column->addWidget(panelBottom3);
 
-    setMinimumWidth(161);
+    // The design outer rectangle; the window's placement takes the frame off and keeps it at
+    // least 161 wide outside.
     resize(162, 270);
     move(637, 182);
 

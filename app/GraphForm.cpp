@@ -51,9 +51,9 @@ TGraphForm::TGraphForm(QWidget* Parent) : QWidget(Parent), FGraph(new TGraph(thi
     setWindowIcon(QIcon(QStringLiteral(":/icons/curvana.svg")));
     // Tooltips show also while another program's window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    // The window's outer size is 722 x 507 with a title bar and frame of the usual size; Qt
-    // sizes the client area.
-    resize(714, 478);
+    // The design outer rectangle, frame included: the window's placement takes the frame off
+    // once the window manager has drawn it.
+    resize(722, 507);
     move(3, 3);
     // The hint line and the tool bar stand on the form's colour.
     QPalette palette = this->palette();

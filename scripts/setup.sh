@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libjpeg62-turbo-dev
   libmuparser-dev libginac-dev
-  locales xvfb xauth xdotool imagemagick fonts-dejavu-core python3-xlib
+  locales xvfb xauth xdotool imagemagick fonts-dejavu-core python3-xlib openbox x11-utils
   libxcb1-dev libxcb-keysyms1-dev qt6-svg-dev desktop-file-utils qt6-translations-l10n
   python3-mpmath
   librsvg2-bin poppler-utils

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(FuncInfoForm, StartsAtItsPlaceAndGrowsInWidthOnly) {
     EXPECT_EQ(Form.width(), 476);
-    EXPECT_EQ(Form.minimumWidth(), 476);
+    EXPECT_EQ(Form.minimumWidth(), 468); // the controls' design width
     EXPECT_EQ(Form.minimumHeight(), Form.maximumHeight());
     EXPECT_EQ(Form.windowTitle(), QStringLiteral("Информация о функции"));
     const int editWidth = Edit("EditFunc")->width();

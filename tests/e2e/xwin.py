@@ -4,6 +4,7 @@
   xwin.py focus-other TITLE SECONDS   map a small window of our own, give it the focus, keep it
   xwin.py close TITLE                 ask the window of that title to close (WM_DELETE_WINDOW)
   xwin.py focused                     print the title of the window that has the focus
+  xwin.py outer TITLE                 print "x y width height" of the window with its frame
   xwin.py clipboard                   print the text on the clipboard (empty when there is none)
 """
 import sys
@@ -83,6 +84,15 @@ def main():
                     if value is not None:
                         sys.stdout.write(bytes(value.value).decode("utf-8", "replace"))
                 break
+    elif cmd == "outer":
+        w = find(d, sys.argv[2])
+        if w is None:
+            sys.exit("no window " + sys.argv[2])
+        g = w.get_geometry()
+        at = w.translate_coords(d.screen().root, 0, 0)
+        extents = w.get_full_property(d.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        left, right, top, bottom = extents.value if extents is not None else (0, 0, 0, 0)
+        print(-at.x - left, -at.y - top, g.width + left + right, g.height + top + bottom)
     elif cmd == "focused":
         f = d.get_input_focus().focus
         try:

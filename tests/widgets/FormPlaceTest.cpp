@@ -37,6 +37,10 @@ TEST(FitOntoScreens, BringsLostWindowsBackAndReplacesAbsurdOnes) {
         {"above and left of the first", QRect(-3000, -3000, 300, 200), QRect(0, 0, 300, 200)},
         {"larger than the screen it is moved into", QRect(-5000, 0, 2500, 1500),
          QRect(0, 0, 1920, 1080)},
+        {"wider than the screen that shows it", QRect(1923, 3, 1444, 1014),
+         QRect(1920, 3, 1280, 1014)},
+        {"higher than the screen that shows most of it", QRect(2000, 40, 722, 2000),
+         QRect(2000, 0, 722, 1024)},
         {"a small window fully shown", QRect(10, 10, 20, 20), QRect(10, 10, 20, 20)},
         {"no width", QRect(10, 10, 0, 300), design},
         {"negative height", QRect(10, 10, 300, -5), design},
@@ -79,6 +83,12 @@ protected:
     void Show() {
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    // The frame the offscreen window system draws (2 pixels on every side).
+    QMargins Frame() const {
+        const QRect outer = Form->frameGeometry(), inner = Form->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
     }
 
     const QRect Design{100, 100, 300, 200};
@@ -123,7 +133,7 @@ TEST_F(FormPlace, RestoresTheStoredRectangleOnFirstShow) {
     TFormPlace place(*Form, File(), "GListForm", poPosition);
     EXPECT_EQ(Form->geometry(), Design); // nothing happens before the show
     Show();
-    EXPECT_EQ(Form->geometry(), QRect(10, 20, 290, 380));
+    EXPECT_EQ(Form->frameGeometry(), QRect(10, 20, 290, 380));
     // Hidden and shown again within the run: the window stays where the user left it.
     Form->setGeometry(50, 60, 290, 380);
     Form->hide();
@@ -131,11 +141,34 @@ TEST_F(FormPlace, RestoresTheStoredRectangleOnFirstShow) {
     EXPECT_EQ(Form->geometry().topLeft(), QPoint(50, 60));
 }
 
+// Places, sizes and limits are outer ones: the window's frame (here the offscreen one, 2 pixels
+// a side, not the stored frame of another window manager) comes off its client area.
+TEST_F(FormPlace, PlacesAndLimitsIncludeTheFrameTheWindowHas) {
+    Stored("[FuncInfoForm]\nBoundsRectNorm=[20,503,496,600]\nFrameMargins=[1,24,1,1]\n");
+    TMinMaxInfo limits;
+    limits.MinTrackWidth = 476;
+    TFormPlace place(*Form, File(), "FuncInfoForm", poPosition, limits);
+    Show();
+    ASSERT_EQ(Frame(), QMargins(2, 2, 2, 2));
+    EXPECT_EQ(Form->frameGeometry(), QRect(20, 503, 476, 97));
+    EXPECT_EQ(Form->minimumWidth(), 472);
+
+    // A form whose controls need more than the limit keeps its own minimum.
+    QWidget wide;
+    wide.setMinimumWidth(474);
+    wide.setGeometry(Design);
+    TFormPlace second(wide, File(), "GListForm", poPosition, limits);
+    wide.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wide));
+    EXPECT_EQ(wide.minimumWidth(), 474);
+    EXPECT_EQ(wide.frameGeometry().width(), 478);
+}
+
 TEST_F(FormPlace, PartialTextChangesOnlyTheFieldsItHolds) {
     Stored("[GListForm]\nBoundsRectNorm=[10, x ,300,400]\n");
     TFormPlace place(*Form, File(), "GListForm", poPosition);
     Show();
-    EXPECT_EQ(Form->geometry(), QRect(10, 100, 290, 300));
+    EXPECT_EQ(Form->frameGeometry(), QRect(10, 100, 290, 300));
 }
 
 TEST_F(FormPlace, AbsurdOrLostRectanglesAndTheFileIsNotRewritten) {
@@ -161,7 +194,7 @@ TEST_F(FormPlace, AbsurdOrLostRectanglesAndTheFileIsNotRewritten) {
         Stored(text);
         TFormPlace place(*Form, File(), "GListForm", poPosition);
         Show();
-        EXPECT_EQ(Form->geometry(), c.Expected);
+        EXPECT_EQ(Form->frameGeometry(), c.Expected);
         EXPECT_EQ(ReadAll(Exe + ".ini"), text);
     }
 }
@@ -170,7 +203,7 @@ TEST_F(FormPlace, UnreadableFileGivesTheDesignPlace) {
     Stored(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     TFormPlace place(*Form, File(), "GraphForm", poState | poPosition);
     Show();
-    EXPECT_EQ(Form->geometry(), Design);
+    EXPECT_EQ(Form->frameGeometry(), Design);
     EXPECT_EQ(Form->windowState(), Qt::WindowNoState);
 }
 
@@ -191,20 +224,21 @@ TEST_F(FormPlace, MaximisedWindowKeepsItsNormalRectangle) {
     TFormPlace place(*Form, File(), "GraphForm", poState | poPosition);
     Show();
     EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(Form->normalGeometry(), QRect(3, 3, 722, 507));
+    EXPECT_EQ(Form->normalGeometry().marginsAdded(Frame()), QRect(3, 3, 722, 507));
     ASSERT_TRUE(place.Save());
-    EXPECT_EQ(ReadAll(Exe + ".ini"), "[GraphForm]\nBoundsRectNorm=[3,3,725,510]\nWindowState=2\n");
+    EXPECT_EQ(ReadAll(Exe + ".ini"), "[GraphForm]\nBoundsRectNorm=[3,3,725,510]\nWindowState=2\n"
+                                     "FrameMargins=[2,2,2,2]\n");
 }
 
 TEST_F(FormPlace, SaveWritesRightAndBottomOnePastTheWindow) {
     {
         TFormPlace place(*Form, File(), "GraphForm", poState | poPosition);
         Show();
-        Form->setGeometry(40, 50, 722, 507);
+        Form->setGeometry(QRect(40, 50, 722, 507).marginsRemoved(Frame()));
         ASSERT_TRUE(place.Save());
     }
-    EXPECT_EQ(ReadAll(Exe + ".ini"),
-              "[GraphForm]\nBoundsRectNorm=[40,50,762,557]\nWindowState=0\n");
+    EXPECT_EQ(ReadAll(Exe + ".ini"), "[GraphForm]\nBoundsRectNorm=[40,50,762,557]\n"
+                                     "FrameMargins=[2,2,2,2]\nWindowState=0\n");
 
     // The next run puts it back.
     FFile.reset();
@@ -212,14 +246,15 @@ TEST_F(FormPlace, SaveWritesRightAndBottomOnePastTheWindow) {
     Form->setGeometry(Design);
     TFormPlace next(*Form, File(), "GraphForm", poState | poPosition);
     Show();
-    EXPECT_EQ(Form->geometry(), QRect(40, 50, 722, 507));
+    EXPECT_EQ(Form->frameGeometry(), QRect(40, 50, 722, 507));
 }
 
 TEST_F(FormPlace, OnlyTheChosenKeysAreWritten) {
     TFormPlace place(*Form, File(), "ParametrForm", poPosition);
     Show();
     ASSERT_TRUE(place.Save());
-    EXPECT_EQ(ReadAll(Exe + ".ini"), "[ParametrForm]\nBoundsRectNorm=[100,100,400,300]\n");
+    EXPECT_EQ(ReadAll(Exe + ".ini"),
+              "[ParametrForm]\nBoundsRectNorm=[100,100,400,300]\nFrameMargins=[2,2,2,2]\n");
 }
 
 TEST_F(FormPlace, FormNeverShownKeepsWhatTheFileHolds) {
@@ -239,8 +274,9 @@ TEST_F(FormPlace, QuitSavesUnlessSavedAlready) {
     ASSERT_TRUE(saved.Save());
     Form->setGeometry(10, 10, 300, 200); // moved after its save: the quit does not save it again
     QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
-    EXPECT_EQ(ReadAll(Exe + ".ini"), "[GraphForm]\nBoundsRectNorm=[100,100,400,300]\n"
-                                     "[GListForm]\nBoundsRectNorm=[200,210,500,410]\n");
+    EXPECT_EQ(ReadAll(Exe + ".ini"),
+              "[GraphForm]\nBoundsRectNorm=[100,100,400,300]\nFrameMargins=[2,2,2,2]\n"
+              "[GListForm]\nBoundsRectNorm=[200,210,500,410]\nFrameMargins=[2,2,2,2]\n");
 }
 
 // A save that fails tells why; at the quit the file's OnQuitFailure hears of it once, however
