@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/ToolLinks.h"
 #include "app/model/AreaBounds.h"
+#include "expr/FormulaAdvice.h"
 #include "graph/AreaText.h"
 #include "graph/Graph.h"
 #include "graph/PictureFiles.h"
@@ -218,6 +219,11 @@ void TGraphMenu::miAreaClick() {
         Dialogs.Inform(Owner(), caption,
                        QStringLiteral("Выбрана параметрическая кривая. Площадь считается только "
                                       "для обычной функции y = f(x)."));
+        return;
+    }
+    if (F.DropsTypedCharacters()) {
+        Dialogs.Inform(Owner(), caption,
+                       QString::fromStdString(DroppedCharacterMessage(F.Formula())));
         return;
     }
     if (F.Prepared().empty()) {

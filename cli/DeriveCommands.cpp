@@ -6,6 +6,7 @@
 #include "deriv/DisplayForm.h"
 #include "deriv/SumSimplifier.h"
 #include "expr/ExprText.h"
+#include "expr/FormulaAdvice.h"
 #include "expr/TreeParser.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
@@ -116,6 +117,13 @@ int PrintError(const Exception& error) {
     return ExitFailure;
 }
 
+// Why the typed formula cannot be used: a character the prepared text would drop, or the
+// engine's message; "" when it builds.
+std::string TypedProblem(const std::string& Typed) {
+    if (std::string lost = DroppedCharacterMessage(Typed); !lost.empty()) return lost;
+    return BuildProblem(CleanText(Typed));
+}
+
 } // namespace
 
 int RunDerive(const Arguments& args, TOutput& out) {
@@ -124,7 +132,7 @@ int RunDerive(const Arguments& args, TOutput& out) {
     if (std::string problem = ReadOptions(args, "--simplify --order", options); !problem.empty())
         return UsageError(problem, DeriveUsage);
     const std::string formula = CleanText(options.Text);
-    if (std::string problem = BuildProblem(formula); !problem.empty()) {
+    if (std::string problem = TypedProblem(options.Text); !problem.empty()) {
         PrintMessage(problem);
         return ExitFailure;
     }
@@ -144,7 +152,7 @@ int RunTangent(const Arguments& args, TOutput& out) {
     if (std::string problem = ReadOptions(args, "--simplify", options); !problem.empty())
         return UsageError(problem, TangentUsage);
     const std::string formula = CleanText(options.Text);
-    if (std::string problem = BuildProblem(formula); !problem.empty()) {
+    if (std::string problem = TypedProblem(options.Text); !problem.empty()) {
         PrintMessage(problem);
         return ExitFailure;
     }

@@ -2,6 +2,7 @@
 #include "cli/CliText.h"
 #include "cli/Commands.h"
 
+#include "expr/FormulaAdvice.h"
 #include "expr/TreeParser.h"
 #include "platform/core/NumberText.h"
 
@@ -120,6 +121,10 @@ int RunEval(const Arguments& args, TOutput& out) {
     if (std::string problem = ReadOptions(args, options); !problem.empty())
         return UsageError(problem, EvalUsage);
 
+    if (std::string lost = DroppedCharacterMessage(options.Formula); !lost.empty()) {
+        PrintMessage(lost);
+        return ExitFailure;
+    }
     TTreeParser parser;
     try {
         parser.X = options.X;

@@ -178,3 +178,87 @@ std::string ExplainedBuildError(std::string_view Typed, std::string_view EngineM
     if (!advice.empty()) text += "\n" + advice;
     return text;
 }
+
+namespace {
+
+// The length of the UTF-8 sequence that starts with Lead, 0 for a byte that starts none.
+size_t SequenceLength(unsigned char Lead) {
+    if (Lead < 0x80) return 1;
+    if (Lead >= 0xC2 && Lead <= 0xDF) return 2;
+    if (Lead >= 0xE0 && Lead <= 0xEF) return 3;
+    if (Lead >= 0xF0 && Lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool KeptByFilter(char c) {
+    return IsLetter(c) || IsDigit(c) ||
+           std::string_view("()*+,-./;^").find(c) != std::string_view::npos;
+}
+
+// Spaces of every width count as blanks, as the ASCII ones do.
+bool IsBlank(std::string_view Character) {
+    static const std::string_view Blanks[] = {"\u00A0", "\u2007", "\u2009", "\u200A", "\u202F",
+                                              "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+                                              "\u2008", "\u205F", "\u3000", "\uFEFF", "\u200B"};
+    if (Character.size() == 1) {
+        const auto c = static_cast<unsigned char>(Character[0]);
+        return c <= 0x20 || c == 0x7F;
+    }
+    for (std::string_view blank : Blanks)
+        if (Character == blank) return true;
+    return false;
+}
+
+std::string DroppedCharacterCure(std::string_view Character) {
+    struct TCure {
+        std::string_view Characters[4];
+        std::string_view Text;
+    };
+    static const TCure Cures[] = {
+        {{"\u00B2", "\u00B3", "\u00B9", "\u2074"}, "Степень записывается знаком ^: x^2."},
+        {{"|"}, "Модуль записывается функцией abs: abs(x), а не |x|."},
+        {{"\u2212", "\u2013", "\u2014"}, "Минус набирается знаком -."},
+        {{"\u00D7", "\u00B7", "\u2219", "\u22C5"}, "Умножение набирается знаком *."},
+        {{"\u00F7", ":"}, "Деление набирается знаком /."},
+        {{"="}, "Введите только правую часть: x^2, а не y=x^2."},
+        {{"[", "]", "{", "}"}, "В формулах только круглые скобки: ( )."},
+        {{"\u221A"}, "Квадратный корень записывается функцией sqrt: sqrt(x)."},
+        {{"\u03C0"}, "Число π записывается как pi."},
+    };
+    for (const TCure& cure : Cures)
+        for (std::string_view c : cure.Characters)
+            if (!c.empty() && c == Character) return std::string(cure.Text);
+    return {};
+}
+
+} // namespace
+
+std::optional<std::string> FirstDroppedCharacter(std::string_view Typed) {
+    size_t i = 0;
+    while (i < Typed.size()) {
+        const auto lead = static_cast<unsigned char>(Typed[i]);
+        size_t length = SequenceLength(lead);
+        bool whole = length != 0 && i + length <= Typed.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(Typed[i + k]) & 0xC0) == 0x80;
+        if (!whole) return std::string("\uFFFD");
+        const std::string_view character = Typed.substr(i, length);
+        i += length;
+        if (length == 1 && KeptByFilter(character[0])) continue;
+        if (IsBlank(character)) continue;
+        return std::string(character);
+    }
+    return std::nullopt;
+}
+
+std::string DroppedCharacterMessage(std::string_view Typed) {
+    const std::optional<std::string> character = FirstDroppedCharacter(Typed);
+    if (!character) return {};
+    std::string text = "Знак «" + *character +
+                       "» не входит в формулы: без него формула значила бы другое, поэтому "
+                       "она не используется.";
+    std::string cure = FirstCyrillicLetter(*character) ? CyrillicAdvice(*character)
+                                                       : DroppedCharacterCure(*character);
+    if (!cure.empty()) text += "\n" + cure;
+    return text;
+}

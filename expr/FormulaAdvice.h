@@ -1,6 +1,7 @@
 // The cure for the common slips in a formula that does not build, told in one line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,15 @@ std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage
 
 // The engine's message with the advice as a second line when there is one.
 std::string ExplainedBuildError(std::string_view Typed, std::string_view EngineMessage);
+
+// The first character of Typed (UTF-8, the whole sequence; "\uFFFD" for a broken one) that the
+// formula's character filter drops and that is not a blank or a control character, or none.
+// The filter keeps Latin letters, digits and ( ) * + , - . / ; ^ _.
+std::optional<std::string> FirstDroppedCharacter(std::string_view Typed);
+
+// Why a formula must not be used although what is left of it after the character filter may
+// build: the filter would drop a character the user typed, so that the formula would mean
+// something else ("x²+1" would be x+1, "|x|" would be x, "х+1" with the Russian х would be +1).
+// One line naming the character, then the cure when one is known; "" when only blanks and
+// control characters are dropped.
+std::string DroppedCharacterMessage(std::string_view Typed);

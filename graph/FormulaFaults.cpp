@@ -78,14 +78,16 @@ std::string BuildMessage(TTreeParser& Parser, const std::string& Prepared) {
 
 std::string WhyNotBuilt(TTreeParser& Parser, const std::string& Prepared, std::string_view Typed) {
     const std::string message = BuildMessage(Parser, Prepared);
-    if (message.empty()) return {};
+    if (message.empty()) return DroppedCharacterMessage(Typed);
     return Cut(PlainBreaks(ExplainedBuildError(Typed, message)), MaxMessage);
 }
 
 std::optional<TFormulaFault> SetObjectFormulas(const TFunction& F, int Index, TTreeParser& Parser,
                                                TTreeParser& ParserY) {
     const bool parametric = F.Parametric();
-    if (F.Prepared().empty() || (parametric && F.PreparedY().empty())) return std::nullopt;
+    if ((F.Prepared().empty() || (parametric && F.PreparedY().empty())) &&
+        !F.DropsTypedCharacters())
+        return std::nullopt;
     // Painting goes on after any failure of one object's build.
     const auto why = [](TTreeParser& P, const std::string& Text, const std::string& Typed) {
         try {

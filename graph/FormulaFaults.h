@@ -23,13 +23,15 @@ struct TFormulaFault {
 std::string BuildMessage(TTreeParser& Parser, const std::string& Prepared);
 
 // BuildMessage explained for the user: the engine's message, then the cure for the text the user
-// typed (Typed) when one is known, lines separated by "\n", cut when very long; "" when Prepared
-// builds or is empty.
+// typed (Typed) when one is known, lines separated by "\n", cut when very long. When Prepared
+// builds or is empty: why Typed must not be used all the same (DroppedCharacterMessage), or ""
+// when it loses nothing but blanks.
 std::string WhyNotBuilt(TTreeParser& Parser, const std::string& Prepared, std::string_view Typed);
 
 // Hands object F's prepared formulas to the evaluators (y(t) to ParserY), as painting does
 // before it draws; the fault when one of them does not build, then the other is not handed
-// over. None when they build, or when a formula is empty (nothing to draw and nothing wrong).
+// over. None when they build, or when a formula is empty (nothing to draw and nothing wrong);
+// a formula typed with characters its prepared text drops is a fault even when it builds.
 // Never raises: any failure of a build is a fault with its message.
 std::optional<TFormulaFault> SetObjectFormulas(const TFunction& F, int Index, TTreeParser& Parser,
                                                TTreeParser& ParserY);

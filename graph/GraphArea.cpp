@@ -4,6 +4,7 @@
 
 #include "analysis/FormulaFunction.h"
 #include "analysis/Integrate.h"
+#include "expr/FormulaAdvice.h"
 #include "expr/TreeParser.h"
 #include "graph/AreaPainter.h"
 #include "graph/AreaText.h"
@@ -78,6 +79,7 @@ void TGraph::SetArea(const std::optional<TAreaRequest>& Request) {
         const TFunction& F = FModel.Series->GetItem(r.Function);
         if (F.Parametric())
             throw Exception("Площадь считается только для обычной функции y = f(x)");
+        if (F.DropsTypedCharacters()) throw Exception(DroppedCharacterMessage(F.Formula()));
         if (F.Prepared().empty()) throw Exception("У функции нет формулы");
         if (!std::isfinite(r.A) || !std::isfinite(r.B))
             throw Exception("Пределы площади должны быть конечными числами");

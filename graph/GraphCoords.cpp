@@ -17,7 +17,7 @@
 
 std::optional<int> TGraph::FuncRowAt(int Index, int Column) {
     const TFunction& F = FModel.Series->GetItem(Index);
-    if (F.Parametric() || F.Prepared().empty()) return std::nullopt;
+    if (F.Parametric() || F.Prepared().empty() || F.DropsTypedCharacters()) return std::nullopt;
     try {
         // The prepared text goes in as painting hands it over; cleaning it a second time would
         // turn the argument commas of LOG(2,X) into points under a comma locale.

@@ -53,7 +53,7 @@ TMarkRequest TGraph::MarkRequest(const TRect& Plot, const TViewRect& View) const
     TMarkRequest request;
     for (int i = 0; i < FModel.Series->Count(); ++i) {
         const TFunction& F = FModel.Series->GetItem(i);
-        if (F.Visible() && !F.Parametric() && !F.Prepared().empty())
+        if (F.Visible() && !F.Parametric() && !F.Prepared().empty() && !F.DropsTypedCharacters())
             request.Curves.push_back(TMarkCurve{F.Prepared(), F.Color()});
     }
     for (const auto& [name, cell] : FModel.Parser->Builder.Variables)

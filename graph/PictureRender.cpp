@@ -105,7 +105,9 @@ TPictureLayout DrawGraphPicture(TCanvas& Canvas, const TGraphModel& Model, TView
     // Whether object I is drawn: visible, with formulas that the evaluators now hold.
     const auto readable = [&](int I) {
         const TFunction& F = Model.Series->GetItem(I);
-        if (!F.Visible() || F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty()))
+        if (!F.Visible()) return false;
+        if ((F.Prepared().empty() || (F.Parametric() && F.PreparedY().empty())) &&
+            !F.DropsTypedCharacters())
             return false;
         if (SetFormulas(F, I, *Model.Parser, *Model.ParserY, result.FormulaFaults)) return true;
         result.FormulaError = true;

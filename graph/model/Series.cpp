@@ -1,5 +1,6 @@
 #include "graph/model/Series.h"
 
+#include "expr/FormulaAdvice.h"
 #include "expr/TreeParser.h"
 #include "platform/core/Exception.h"
 
@@ -24,6 +25,10 @@ bool operator==(const TParamFunc& A, const TParamFunc& B) {
 void TFunction::Changed() {
     ++FRevision;
     if (OnChange) OnChange(*this);
+}
+
+bool TFunction::DropsTypedCharacters() const {
+    return FirstDroppedCharacter(FFormula) || (FParametric && FirstDroppedCharacter(FFormulaY));
 }
 
 void TFunction::SetFormula(int Index, const std::string& Text) {

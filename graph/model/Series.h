@@ -52,6 +52,10 @@ public:
     bool Visible() const { return FVisible; }
     const std::string& Prepared() const { return FPrepared; }
     const std::string& PreparedY() const { return FPreparedY; }
+    // Whether a formula in use (y(t) only for a parametric curve) was typed with a character
+    // the prepared text drops other than blanks: what is left would mean something else ("x²+1"
+    // would be x+1), so the object is treated as one whose formula does not build.
+    bool DropsTypedCharacters() const;
     const TParamFunc& ParamFunc() const { return FParamFunc; }
     // The number of notifications so far: whoever remembers it knows whether the object
     // changed since.

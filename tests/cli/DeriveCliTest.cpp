@@ -112,6 +112,16 @@ TEST(DeriveCli, FormulasThatDoNotBuildAreErrorsOfEveryCommand) {
                                                         << result.Err;
         }
     }
+    // What is left without the dropped character would build and mean something else.
+    for (const char* command : {"derive", "tangent"}) {
+        for (const char* formula : {"x²+1", "у*x"}) {
+            CliResult result = RunCli({command, formula});
+            EXPECT_EQ(result.Status, 2) << command << " " << formula;
+            EXPECT_EQ(result.Out, "") << command << " " << formula;
+            EXPECT_EQ(result.Err.rfind("Знак «", 0), 0u) << command << " " << formula << "\n"
+                                                         << result.Err;
+        }
+    }
     // Names that are not called are parameters, constants to the differentiator.
     EXPECT_EQ(RunCli({"derive", "c*x^2+k", "--decimal-separator", "."}).Out, "C*2*X\n");
 }

@@ -59,6 +59,14 @@ TEST(EvalCli, BuildErrorsGoToStandardErrorWithStatus2) {
     EXPECT_EQ(name.Err, "Недопустимое имя параметра: MY VAR\n");
 
     EXPECT_EQ(RunCli({"eval", "  "}).Status, 2); // nothing left to build
+
+    // Without the dropped character the rest would build: |x| as x, у+1 as +1.
+    for (const char* typed : {"|x|", "у+1", "х"}) {
+        CliResult lost = RunCli({"eval", typed, "--x", "-2"});
+        EXPECT_EQ(lost.Status, 2) << typed;
+        EXPECT_EQ(lost.Out, "") << typed;
+        EXPECT_EQ(lost.Err.rfind("Знак «", 0), 0u) << typed << "\n" << lost.Err;
+    }
 }
 
 TEST(EvalCli, UsageErrorsExit64) {

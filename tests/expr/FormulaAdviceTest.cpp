@@ -67,4 +67,50 @@ TEST(FormulaAdvice, ExplainedErrorKeepsTheEngineMessageWordForWord) {
     EXPECT_EQ(ExplainedBuildError("sin(x", BuildMessage("sin(x")), BuildMessage("sin(x"));
 }
 
+// Characters the formula's filter would drop: the rest may build and mean something else.
+TEST(FormulaAdvice, ACharacterTheFilterDropsIsNamedWithItsCure) {
+    struct TCase {
+        const char* Typed;
+        const char* Character; // empty: nothing but blanks is dropped
+        const char* Cure;      // a part of the second line; empty: no second line
+    };
+    const TCase cases[] = {
+        {"x²+1", "²", "знаком ^"},
+        {"|x|", "|", "abs(x)"},
+        {"х+1", "х", "латинскую «x»"},
+        {"х", "х", "латинскую «x»"},
+        {"x−1", "−", "знаком -"},
+        {"2·x", "·", "знаком *"},
+        {"y=x^2", "=", "только правую часть"},
+        {"[x]", "[", "круглые скобки"},
+        {"2π*x", "π", "pi"},
+        {"x!", "!", ""},
+        {"x\xFF", "\uFFFD", ""}, // a broken byte is shown, not copied
+        {"x\xD1", "\uFFFD", ""}, // a sequence cut short
+        {" sin ( x )\t+\u00A0x\r\n", "", ""},
+        {"LOG(2;x)+1,5e-3_a", "", ""},
+        {"", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const std::optional<std::string> dropped = FirstDroppedCharacter(c.Typed);
+        const std::string message = DroppedCharacterMessage(c.Typed);
+        if (std::string(c.Character).empty()) {
+            EXPECT_FALSE(dropped);
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(*dropped, c.Character);
+        const size_t lineBreak = message.find('\n');
+        EXPECT_NE(message.substr(0, lineBreak).find(std::string("«") + c.Character + "»"),
+                  std::string::npos)
+            << message;
+        if (std::string(c.Cure).empty())
+            EXPECT_EQ(lineBreak, std::string::npos) << message;
+        else
+            EXPECT_NE(message.find(c.Cure, lineBreak), std::string::npos) << message;
+    }
+}
+
 } // namespace

@@ -91,7 +91,29 @@ TEST(FormulaFaults, AnObjectThatDoesNotBuildIsNamedWithTheEngineMessageAndTheCur
     EXPECT_FALSE(SetObjectFormulas(Add(series, "sin(x)*2"), 0, parser, parserY));
     EXPECT_EQ(parser.Text, "sin(x)*2");
     EXPECT_FALSE(SetObjectFormulas(Add(series, ""), 0, parser, parserY));
-    EXPECT_FALSE(SetObjectFormulas(Add(series, "жжж"), 0, parser, parserY));
+    EXPECT_FALSE(SetObjectFormulas(Add(series, " \t "), 0, parser, parserY));
+}
+
+// What is left after the dropped characters would build and draw another curve (x²+1 as x+1,
+// |x| as x, х+1 with the Russian х as the line 1), or nothing at all without a word (жжж).
+TEST(FormulaFaults, AFormulaThatLosesTypedCharactersIsAFaultEvenWhenTheRestBuilds) {
+    TSeries series;
+    TTreeParser parser, parserY;
+    const char* const typed[] = {"x²+1", "|x|", "х+1", "жжж"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        TFunction& f = Add(series, text);
+        EXPECT_TRUE(f.DropsTypedCharacters());
+        const auto fault = SetObjectFormulas(f, 2, parser, parserY);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->Heading, std::string("«") + text + "»");
+        EXPECT_EQ(fault->Message, DroppedCharacterMessage(text));
+    }
+    // A parametric curve: its y(t) counts too.
+    TFunction& curve = AddCurve(series, "", "cos(t)", "sin(t)·2");
+    const auto fault = SetObjectFormulas(curve, 0, parser, parserY);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->Heading, "y(t) = «sin(t)·2»");
 }
 
 TEST(FormulaFaults, AParametricCurveNamesItsCaptionAndTheFormulaThatFailed) {
@@ -222,6 +244,19 @@ TEST_F(WarningMarkTest, TheRenderRemembersEachVisibleObjectThatDoesNotBuild) {
     Graph.Render();
     EXPECT_TRUE(Graph.FormulaFaults().empty());
     EXPECT_FALSE(Graph.FormulaError());
+}
+
+TEST_F(WarningMarkTest, AFormulaThatLosesTypedCharactersIsNotDrawnButNamed) {
+    Add(Graph.Series(), "x²+1");
+    Graph.Render();
+    ASSERT_TRUE(Graph.FormulaError());
+    ASSERT_EQ(Graph.FormulaFaults().size(), 1u);
+    EXPECT_NE(Graph.FormulaFaults()[0].Message.find("«²»"), std::string::npos);
+    const QImage picture = Graph.grab().toImage();
+    Graph.Series().GetItem(0).SetFormula(0, "x^2+1");
+    Graph.Render();
+    EXPECT_FALSE(Graph.FormulaError());
+    EXPECT_NE(Graph.grab().toImage(), picture); // the curve appears only now
 }
 
 TEST_F(WarningMarkTest, PointingAtTheMarkShowsWhyInTheTooltipAndTheHintLine) {
