@@ -1,6 +1,7 @@
 #include "graph/model/Parameters.h"
 
 #include "expr/ExprText.h"
+#include "expr/FormulaAdvice.h"
 #include "expr/TreeParser.h"
 #include "graph/model/FieldText.h"
 #include "platform/core/DecimalSeparator.h"
@@ -303,6 +304,8 @@ void TParameterList::BuildExpression(const std::string& Text) {
     ExpressionUsable = false;
     // Dropping the old text first makes a text that failed before fail again with its message.
     PrmParser->SetText("");
+    // What is left without a dropped character would mean something else: as a syntax error.
+    if (std::string lost = DroppedCharacterMessage(Text); !lost.empty()) throw Exception(lost);
     ExpressionUsable = PrmParser->SetText(CleanText(Text));
 }
 

@@ -210,10 +210,13 @@ TEST_F(ParametersTest, ABadExpressionRaisesEveryTimeAndKeepsTheValue) {
     const int c = Params.AddParameterByName("c");
     Params.Select(c);
     Params.SetPosition(4);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_THROW(Params.SetExpression("c+"), Exception) << attempt;
-        EXPECT_EQ(Params.Item(c).Expression, "c+");
-        EXPECT_EQ(Host.Eval("c"), 4);
+    // "c²" and "с*2" with the Russian с would build as c and *2 without the dropped character.
+    for (const char* text : {"c²", "с*2", "c+"}) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_THROW(Params.SetExpression(text), Exception) << text << attempt;
+            EXPECT_EQ(Params.Item(c).Expression, text);
+            EXPECT_EQ(Host.Eval("c"), 4);
+        }
     }
     // Moving the slider under a broken expression keeps the value too.
     Params.SetPosition(7);
