@@ -17,7 +17,6 @@
 #include "platform/qt/Canvas.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -75,16 +74,9 @@ bool ReadView(const std::string& text, TViewRect& view) {
     return view.XMin != view.XMax && view.YMin != view.YMax;
 }
 
-int KindOfName(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (name == "bmp") return pkBmp;
-    if (name == "jpg" || name == "jpeg") return pkJpeg;
-    if (name == "gif") return pkGif;
-    if (name == "png") return pkPng;
-    if (name == "svg") return pkSvg;
-    if (name == "pdf") return pkPdf;
-    return -1;
+// The picture kind of a format's name ("png", "JPEG"), -1 for none.
+int KindOfFormat(const std::string& Name) {
+    return PictureKindOfName(QStringLiteral("picture.") + QString::fromStdString(Name), -1);
 }
 
 // Fills options from the arguments; an empty string on success, else what is wrong.
@@ -108,7 +100,7 @@ std::string ReadOptions(const Arguments& args, RenderOptions& options) {
                 return "после --view нужно XMIN,YMIN,XMAX,YMAX с точкой как десятичным "
                        "разделителем, прямоугольник ненулевой ширины и высоты";
         } else if (isOption && arg == "--format") {
-            if (!hasValue || (options.Kind = KindOfName(args[++i])) < 0)
+            if (!hasValue || (options.Kind = KindOfFormat(args[++i])) < 0)
                 return "после --format нужно bmp, jpg, gif, png, svg или pdf";
         } else if (isOption && arg == "--no-coords") {
             options.NoCoords = true;
@@ -128,8 +120,7 @@ std::string ReadOptions(const Arguments& args, RenderOptions& options) {
     if (options.List.empty()) return "не задан список функций";
     if (options.Output.empty()) return "не задан файл рисунка (-o ФАЙЛ)";
     if (options.Kind < 0) {
-        options.Kind =
-            KindOfName(QFileInfo(QString::fromStdString(options.Output)).suffix().toStdString());
+        options.Kind = PictureKindOfName(QString::fromStdString(options.Output), -1);
         if (options.Kind < 0)
             return "по имени «" + options.Output +
                    "» не понять формат рисунка: нужно расширение .bmp, .jpg, .gif, .png, .svg или "
