@@ -39,8 +39,8 @@ std::string FunctionSubject(const TFunctionState& F) {
 
 TFunctionState FunctionStateOf(const TFunction& F) {
     const TParamFunc& range = F.ParamFunc();
-    return {F.Formula(), F.FormulaY(), F.Caption(), F.Parametric(),  F.Color(),
-            F.Visible(), range.MinT,   range.MaxT,  range.PointCount};
+    return {F.Formula(), F.FormulaY(), F.Caption(), F.Parametric(),   F.Color(),
+            F.Visible(), range.MinT,   range.MaxT,  range.PointCount, F.KeptEntry};
 }
 
 std::vector<TParameterState> ParameterStatesOf(const TParameterList& List) {
@@ -48,7 +48,8 @@ std::vector<TParameterState> ParameterStatesOf(const TParameterList& List) {
     states.reserve(static_cast<size_t>(List.Count()));
     for (int i = 0; i < List.Count(); ++i) {
         const TParametr& p = List.Item(i);
-        states.push_back({p.Name, List.Value(p), p.From, p.To, p.Expression, p.Position});
+        states.push_back(
+            {p.Name, List.Value(p), p.From, p.To, p.Expression, p.Position, p.KeptEntry});
     }
     return states;
 }
@@ -64,6 +65,7 @@ void Apply(const TFunctionState& S, TFunction& F) {
     F.SetColor(S.Color);
     F.SetVisible(S.Visible);
     F.SetParamFunc(TParamFunc{S.PointCount, S.MinT, S.MaxT});
+    F.KeptEntry = S.KeptEntry;
 }
 
 // Whether Longer is Shorter with one item inserted at Index.
@@ -199,6 +201,7 @@ void TWorkSnapshot::Restore(TSeries& Series, TParameterList& List) const {
         List.StoreExpression(index, s.Expression);
         List.StorePosition(index, s.Position);
         List.SetValue(index, s.Value);
+        List.SetKeptEntry(List.Item(index), s.KeptEntry);
     }
 }
 

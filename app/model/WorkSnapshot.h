@@ -5,6 +5,7 @@
 #include "graph/PictureSettings.h"
 #include "graph/model/AreaRequest.h"
 #include "graph/model/Color.h"
+#include "graph/model/FieldText.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,9 @@ struct TFunctionState {
     long double MinT = 0;
     long double MaxT = 0;
     int PointCount = 200;
+    // What a save writes for fields the list file's reader could not take; no part of the
+    // comparison, as the user never sees it.
+    TKeptEntry KeptEntry;
 };
 
 // A parameter with its exact value (the one of both cells).
@@ -36,6 +40,7 @@ struct TParameterState {
     int To = 0;
     std::string Expression;
     int Position = 0;
+    TKeptEntry KeptEntry; // as for a function
 };
 
 // Reals compare bit for bit: 0 and -0 differ, a NaN equals a NaN.

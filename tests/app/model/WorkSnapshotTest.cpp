@@ -4,6 +4,7 @@
 #include "graph/model/FunctionListFile.h"
 #include "graph/model/Parameters.h"
 #include "graph/model/Series.h"
+#include "platform/core/Exception.h"
 #include "tests/graph/model/FakeParameterHost.h"
 
 #include <cmath>
@@ -144,6 +145,28 @@ TEST_F(WorkSnapshotTest, RestoreGrowsAndShrinksTheSeriesAndNotifiesOnce) {
     full.Restore(Series, Params);
     EXPECT_EQ(SeriesNotifications, 1);
     EXPECT_EQ(Series.GetItem(1).ParamFunc().PointCount, 400);
+}
+
+// Entries of a list file that were not read whole come back with their objects: a save after
+// the restore still writes the fields the reader could not take.
+TEST_F(WorkSnapshotTest, EntriesNotReadWholeComeBackWithTheirObjects) {
+    const fs::path list = Dir / "faults.ini";
+    {
+        std::ofstream out(list, std::ios::binary);
+        out << "[Functions]\nf0=1|Круг|cos(t)|sin(t)|$FF0000|1|0|six|400|\nf1=0|x|$0000FF|1\n"
+               "[Parametrs]\np0=b|2|-5|five|b/2|1\n";
+    }
+    EXPECT_THROW(LoadFunctionList(list.string(), Series, Params), Exception);
+    const TWorkSnapshot loaded = Capture();
+    const std::string file = Saved();
+    ASSERT_NE(file.find("|six|"), std::string::npos) << file;
+    ASSERT_NE(file.find("five"), std::string::npos) << file;
+
+    // The circle deleted (the line x takes its place) and b deleted, then both put back.
+    Series.Delete(0);
+    Params.Delete(Params.IndexOfName("b"));
+    loaded.Restore(Series, Params);
+    EXPECT_EQ(Saved(), file);
 }
 
 TEST_F(WorkSnapshotTest, TheSelectedParameterStaysSelectedUnlessItGoes) {
