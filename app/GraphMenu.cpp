@@ -114,6 +114,7 @@ TGraphMenu::TGraphMenu(QWidget* Parent, TGraph& Graph, IErrorSink& Errors, IDial
     connect(KeysItem, &QAction::triggered, this,
             [this](bool Checked) { emit SystemWideKeysToggled(Checked); });
     connect(&Graph, &TGraph::Changed, this, &TGraphMenu::ShowSettings);
+    connect(&Graph, &TGraph::AreaIntegralReady, this, &TGraphMenu::ShowAreaStatus);
     ShowSettings();
 }
 
@@ -237,7 +238,14 @@ void TGraphMenu::miAreaClick() {
     if (!answer) return;
     const auto [a, b] = AreaBoundsFromAnswer(*answer);
     Graph.SetArea(TAreaRequest{index, a, b});
-    if (StatusLine && Graph.AreaIntegral())
-        StatusLine->ShowLongHint(QString::fromStdString(
-            AreaStatusText(a, b, *Graph.AreaIntegral(), DecimalSeparator())));
+    ShowAreaStatus();
+}
+
+void TGraphMenu::ShowAreaStatus() {
+    const std::optional<TAreaRequest> area = Graph.Area();
+    if (!StatusLine || !area) return;
+    const char separator = DecimalSeparator();
+    StatusLine->ShowLongHint(QString::fromStdString(
+        Graph.AreaIntegral() ? AreaStatusText(area->A, area->B, *Graph.AreaIntegral(), separator)
+                             : AreaPendingStatusText(area->A, area->B, separator)));
 }

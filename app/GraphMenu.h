@@ -60,6 +60,8 @@ private:
     void miAreaClick();
     // The check mark and hint of miArea from whether the graph shades an area.
     void RefreshAreaItem();
+    // The shaded area's sentence in the status line: its integral, or that it is being computed.
+    void ShowAreaStatus();
     // The check marks and hints of the graph's settings.
     void ShowSettings();
 

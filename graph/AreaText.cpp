@@ -26,12 +26,20 @@ std::string ValueText(const TIntegral& Integral, int Digits, char Separator) {
            FormatGeneral(Integral.Error, 2, Separator);
 }
 
+std::string Head(long double A, long double B, char Separator) {
+    return "площадь на [" + FormatGeneral(A, StatusDigits, Separator) + "; " +
+           FormatGeneral(B, StatusDigits, Separator) + "]";
+}
+
 } // namespace
+
+std::string AreaPendingStatusText(long double A, long double B, char Separator) {
+    return Head(A, B, Separator) + " вычисляется…";
+}
 
 std::string AreaStatusText(long double A, long double B, const TIntegral& Integral,
                            char Separator) {
-    const std::string head = "площадь на [" + FormatGeneral(A, StatusDigits, Separator) + "; " +
-                             FormatGeneral(B, StatusDigits, Separator) + "]";
+    const std::string head = Head(A, B, Separator);
     const std::string where = FormatGeneral(Integral.Where, StatusDigits, Separator);
     switch (Integral.Status) {
     case TIntegralStatus::Divergent:

@@ -13,6 +13,11 @@
 // "площадь на [a; b]: функция не определена около x = w". The ends as given, to 15 digits.
 std::string AreaStatusText(long double A, long double B, const TIntegral& Integral, char Separator);
 
+// "площадь на [a; b] вычисляется…", for an integral that takes long.
+std::string AreaPendingStatusText(long double A, long double B, char Separator);
+// The strip's text over the shading meanwhile.
+inline constexpr const char* AreaPendingText = "площадь вычисляется…";
+
 // "площадь = v" with v to 10 significant digits (or "v ± e"), "интеграл расходится" or
 // "интеграл не определён".
 std::string AreaStripText(const TIntegral& Integral, char Separator);

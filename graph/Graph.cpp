@@ -2,6 +2,7 @@
 #include "graph/Graph.h"
 
 #include "expr/TreeParser.h"
+#include "graph/AreaWorker.h"
 #include "graph/CurveSampler.h"
 #include "graph/GraphListBinding.h"
 #include "graph/SamplePool.h"

@@ -26,6 +26,7 @@
 
 class TCanvas;
 struct TGraphArea;
+class TAreaWorker;
 struct TIntegral;
 struct TCoordsStrip;
 struct TGraphMarks;
@@ -118,6 +119,9 @@ signals:
     void ParametersChanged();
     // The view was set, panned or zoomed.
     void ViewChanged();
+    // The shaded area's integral, computed on a thread of its own because it took long, is
+    // there now (AreaIntegral).
+    void AreaIntegralReady();
 
 public:
     // ---- The plotted objects and the parameters.
@@ -203,7 +207,9 @@ public:
     // ---- The shaded area under a curve (GraphArea.cpp).
 
     // Shades the area between the curve of the ordinary function Request.Function and the x
-    // axis from A to B (AreaPainter.h), and integrates it once, here: the strip shows the
+    // axis from A to B (AreaPainter.h), and integrates it once: here while that takes at most
+    // AreaPatience milliseconds, else on a thread of its own, whose result comes with
+    // AreaIntegralReady (a newer request or a change of the area stops it). The strip shows the
     // value over the shading. None clears it. Raises Exception, with nothing changed, for
     // a function that is not there, parametric or without formula, for ends that are no finite
     // numbers, and with the engine's message for a formula that does not build. Notifying.
@@ -212,8 +218,11 @@ public:
     void SetArea(const std::optional<TAreaRequest>& Request);
     // The area shaded, none when none is (or it went with its function's change).
     std::optional<TAreaRequest> Area() const;
-    // The shaded area's integral from A to B; null when none is shaded.
+    // The shaded area's integral from A to B; null when none is shaded or it is still being
+    // computed (AreaPending).
     const TIntegral* AreaIntegral() const;
+    bool AreaPending() const;
+    static constexpr int AreaPatience = 40;
 
     // ---- Mouse interaction (GraphMouse.cpp, GraphCoords.cpp).
 
@@ -326,6 +335,8 @@ private:
     };
     std::unique_ptr<TGraphMarks, TGraphMarksDeleter> FMarks; // made with the first marks
     std::shared_ptr<const TGraphArea> FArea;                 // the shaded area, if any
+    std::unique_ptr<TAreaWorker> FAreaWorker; // made with the first integral that takes long
+    void AreaIntegrated(unsigned Job, const TIntegral& Integral);
     // The threads that sample the curves, and their evaluators.
     std::unique_ptr<TSamplePool> FSamplePool;
     std::unique_ptr<TCurveSampler> FCurveSampler;

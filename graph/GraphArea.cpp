@@ -8,6 +8,8 @@
 #include "expr/TreeParser.h"
 #include "graph/AreaPainter.h"
 #include "graph/AreaText.h"
+#include "graph/AreaWorker.h"
+#include "graph/QueuedPost.h"
 #include "graph/model/Series.h"
 #include "platform/core/DecimalSeparator.h"
 #include "platform/core/Exception.h"
@@ -22,6 +24,7 @@ struct TGraphArea {
     std::string Prepared;        // the function's formula then
     TParameterValues Parameters; // the parameters it names, with their values then
     TIntegral Integral;
+    unsigned Job = 0; // the worker's job while the integral is computed there; 0 when done
 };
 
 namespace {
@@ -71,6 +74,7 @@ void TGraph::SetArea(const std::optional<TAreaRequest>& Request) {
     if (!Request) {
         if (!FArea) return;
         FArea.reset();
+        if (FAreaWorker) FAreaWorker->Cancel();
     } else {
         if (Area() == Request) return;
         const TAreaRequest& r = *Request;
@@ -89,8 +93,18 @@ void TGraph::SetArea(const std::optional<TAreaRequest>& Request) {
         area->Parameters = ParametersOf(*FModel.Parser, &F.Prepared());
         const auto formula = std::make_shared<TFormulaFunction>(
             F.Prepared(), ParametersOf(*FModel.Parser, nullptr), TFormulaText::Prepared);
-        area->Integral =
-            Integrate([formula](long double x) { return formula->Value(x); }, r.A, r.B);
+        const TRealFunction f = [formula](long double x) { return formula->Value(x); };
+        if (FAreaWorker) FAreaWorker->Cancel();
+        if (std::optional<TIntegral> integral = IntegrateWithin(f, r.A, r.B, AreaPatience)) {
+            area->Integral = std::move(*integral);
+        } else {
+            if (!FAreaWorker)
+                FAreaWorker = std::make_unique<TAreaWorker>(
+                    MakeQueuedPost(*this), [this](unsigned Job, const TIntegral& Integral) {
+                        AreaIntegrated(Job, Integral);
+                    });
+            area->Job = FAreaWorker->Start(f, r.A, r.B);
+        }
         FArea = std::move(area);
     }
     FNeedsRender = true;
@@ -104,7 +118,20 @@ std::optional<TAreaRequest> TGraph::Area() const {
 }
 
 const TIntegral* TGraph::AreaIntegral() const {
-    return Area() ? &FArea->Integral : nullptr;
+    return Area() && FArea->Job == 0 ? &FArea->Integral : nullptr;
+}
+
+bool TGraph::AreaPending() const {
+    return Area() && FArea->Job != 0;
+}
+
+void TGraph::AreaIntegrated(unsigned Job, const TIntegral& Integral) {
+    if (!FArea || FArea->Job != Job) return; // superseded
+    auto done = std::make_shared<TGraphArea>(*FArea);
+    done->Integral = Integral;
+    done->Job = 0;
+    FArea = std::move(done);
+    emit AreaIntegralReady();
 }
 
 bool TGraph::AreaStale() const {
@@ -116,7 +143,9 @@ bool TGraph::AreaStale() const {
 }
 
 void TGraph::DropStaleArea() {
-    if (FArea && AreaStale()) FArea.reset();
+    if (!FArea || !AreaStale()) return;
+    FArea.reset();
+    if (FAreaWorker) FAreaWorker->Cancel();
 }
 
 void TGraph::DrawShownArea(TCanvas& Canvas, const TRect& Plot, const TViewRect& View) {
@@ -144,5 +173,6 @@ std::optional<std::string> TGraph::AreaTextAt(QPoint Pixel) {
     const int axis = WorldToPixel(x, 0).y();
     if (Pixel.y() < std::min(*curve, axis) || Pixel.y() > std::max(*curve, axis))
         return std::nullopt;
+    if (FArea->Job != 0) return std::string(AreaPendingText);
     return AreaStripText(FArea->Integral, DecimalSeparator());
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -304,6 +305,19 @@ TEST_F(AreaCommand, AsksForTheEndsShadesAndSaysTheValueThenClears) {
     EXPECT_FALSE(Graph().Area().has_value());
     emit Menu.aboutToShow();
     EXPECT_FALSE(Item()->isChecked());
+}
+
+// An integral that takes long: the status line says so, then gives the value when it comes.
+TEST_F(AreaCommand, TheStatusLineWaitsForAnIntegralComputedAside) {
+    Graph().Series().GetItem(0).SetFormula(0, "sin(1/x)");
+    Selection.Index = 0;
+    Dialogs.InputAnswers.push_back(QStringLiteral("0,00001; 1"));
+    Item()->trigger();
+    ASSERT_TRUE(Graph().AreaPending());
+    EXPECT_EQ(Hint(), Decimal("площадь на [0.00001; 1] вычисляется…"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Graph().AreaPending(); }, 120000));
+    EXPECT_TRUE(Hint().startsWith(Decimal("площадь на [0.00001; 1] = 0.504067")))
+        << Hint().toStdString();
 }
 
 TEST_F(AreaCommand, SaysWhyWithoutAnOrdinaryFunctionAndReportsAnUnreadableAnswer) {

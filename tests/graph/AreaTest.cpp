@@ -9,6 +9,7 @@
 #include "platform/core/Exception.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +140,47 @@ TEST_F(AreaTest, GoesWithItsFunctionsFormulaItsParametersOrItsDeletion) {
     Graph->Series().Delete(0);
     EXPECT_FALSE(Graph->Area());
     EXPECT_EQ(Graph->AreaIntegral(), nullptr);
+}
+
+// sin(1/x) from 1e-5 takes a quarter of a second and more: the window does not wait for it.
+TEST_F(AreaTest, AnIntegralThatTakesLongIsComputedAsideAndArrivesLater) {
+    Graph->Series().GetItem(0).SetFormula(0, "sin(1/x)");
+    const TAreaRequest slow{0, 1e-5L, 1};
+    QSignalSpy ready(Graph.get(), &TGraph::AreaIntegralReady);
+    Graph->SetArea(slow);
+    EXPECT_EQ(Graph->Area(), slow); // shaded at once
+    EXPECT_TRUE(Graph->AreaPending());
+    EXPECT_EQ(Graph->AreaIntegral(), nullptr);
+    ASSERT_TRUE(ready.wait(120000));
+    EXPECT_FALSE(Graph->AreaPending());
+    ASSERT_NE(Graph->AreaIntegral(), nullptr);
+    EXPECT_NEAR(double(Graph->AreaIntegral()->Value), 0.50406706, 1e-7);
+
+    // A newer request stops the one under way: only the newer result arrives.
+    ready.clear();
+    const TAreaRequest other{0, 1e-5L, 0.5L};
+    Graph->SetArea(TAreaRequest{0, 2e-5L, 1});
+    Graph->SetArea(other);
+    ASSERT_TRUE(ready.wait(120000));
+    EXPECT_EQ(Graph->Area(), other);
+    ASSERT_NE(Graph->AreaIntegral(), nullptr);
+    EXPECT_NEAR(
+        double(Graph->AreaIntegral()->Value),
+        double(
+            Integrate([](long double x) -> std::optional<long double> { return std::sin(1 / x); },
+                      1e-5L, 0.5L)
+                .Value),
+        1e-12);
+    EXPECT_EQ(ready.count(), 1);
+
+    // Cleared, or its function changed, while under way: nothing arrives.
+    ready.clear();
+    Graph->SetArea(slow);
+    Graph->SetArea(std::nullopt);
+    Graph->SetArea(slow);
+    Graph->Series().GetItem(0).SetFormula(0, "sin(2/x)");
+    EXPECT_FALSE(ready.wait(1500));
+    EXPECT_FALSE(Graph->Area());
 }
 
 TEST_F(AreaTest, RefusesWhatHasNoAreaAndKeepsTheShownOne) {
