@@ -95,6 +95,24 @@ std::string ForeignNameAdvice(std::string_view Typed, std::string_view EngineMes
     return {};
 }
 
+// A decimal comma that the engine did not take (the system's separator is the point): the
+// number with it, as the engine quotes the rest it could not read.
+std::optional<std::string> RefusedDecimalComma(std::string_view EngineMessage) {
+    const size_t line = EngineMessage.rfind('\n');
+    const std::string_view rest =
+        line == std::string_view::npos ? EngineMessage : EngineMessage.substr(line + 1);
+    for (size_t i = 1; i + 1 < rest.size(); ++i) {
+        if (rest[i] != ',' || !IsDigit(rest[i - 1]) || !IsDigit(rest[i + 1])) continue;
+        size_t begin = i - 1, end = i + 1;
+        while (begin > 0 && IsDigit(rest[begin - 1]))
+            --begin;
+        while (end < rest.size() && IsDigit(rest[end]))
+            ++end;
+        return std::string(rest.substr(begin, end - begin));
+    }
+    return std::nullopt;
+}
+
 // The place where a product lacks its "*": a digit directly before a letter or "(" (not an
 // exponent as in 2e5), or ")" directly before a letter, a digit or "(".
 std::optional<size_t> MissingMultiplication(std::string_view Text) {
@@ -167,6 +185,11 @@ std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage
         return advice;
     if (auto position = MissingMultiplication(Typed))
         return "Умножение пишется явно: «" + WithMultiplication(Typed, *position) + "».";
+    if (auto number = RefusedDecimalComma(EngineMessage)) {
+        std::string point = *number;
+        point[point.find(',')] = '.';
+        return "Дробная часть числа отделяется точкой: «" + point + "», а не «" + *number + "».";
+    }
     if (EngineMessage.ends_with(EmptyRestEnding))
         return "Формула обрывается раньше времени: после последнего знака не хватает операнда.";
     return {};

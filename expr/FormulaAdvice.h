@@ -10,7 +10,8 @@
 // user typed it (UTF-8). The slips, in the order they are looked for: a Cyrillic letter (the
 // formula keeps only Latin letters, so "sin(х)" with the Russian х loses its argument), "**" for
 // a power, a function name of other programs (tan, cot, atan, arctan, asin, acos, exp, log with
-// one argument), a missing "*" ("3cos(x)", "2x", ")("), and a formula that ends too early ("2*").
+// one argument), a missing "*" ("3cos(x)", "2x", ")("), a decimal comma where the system's
+// separator is the point ("2,5*x"), and a formula that ends too early ("2*").
 std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage);
 
 // The engine's message with the advice as a second line when there is one.

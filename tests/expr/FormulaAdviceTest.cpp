@@ -59,6 +59,15 @@ TEST(FormulaAdvice, NoMultiplicationAdviceForExponentsAndNamesWithDigits) {
             << typed;
 }
 
+// Where the system's decimal separator is the point, the engine quotes a number with a comma as
+// the rest it could not read.
+TEST(FormulaAdvice, ADecimalCommaTheEngineRefusedIsWrittenWithThePoint) {
+    const std::string refused = "Синтаксическая ошибка. Невозможно распознать выражение:\r\n";
+    EXPECT_EQ(FormulaAdvice("x+12,75*x", refused + "12,75*X"),
+              "Дробная часть числа отделяется точкой: «12.75», а не «12,75».");
+    EXPECT_EQ(FormulaAdvice("x$y", refused + "X$Y,"), "");
+}
+
 TEST(FormulaAdvice, ExplainedErrorKeepsTheEngineMessageWordForWord) {
     const std::string message = BuildMessage("x**2");
     const std::string explained = ExplainedBuildError("x**2", message);
