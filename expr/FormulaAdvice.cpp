@@ -1,5 +1,7 @@
 #include "expr/FormulaAdvice.h"
 
+#include "expr/NodeOperations.h"
+
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -9,6 +11,8 @@ namespace {
 
 // The empty rest that the engine quotes when an operand is missing at the end of the text.
 constexpr std::string_view EmptyRestEnding = ":\r\n'";
+constexpr std::string_view UnreadableStart =
+    "Синтаксическая ошибка. Невозможно распознать выражение:";
 constexpr std::string_view TwoArgumentsMessageStart = "Ощибка в записи функции содержащей два";
 
 bool IsLetter(char c) {
@@ -175,10 +179,72 @@ std::string WithMultiplication(std::string_view Text, size_t Position) {
     return before + "*" + after + "», а не «" + before + after;
 }
 
+// The cure for a character the formula's filter drops; defined below.
+std::string DroppedCharacterCure(std::string_view Character);
+
+// The name the engine quotes alone as the rest it could not read (upper case), or none.
+std::optional<std::string> RefusedName(std::string_view EngineMessage) {
+    if (!EngineMessage.starts_with(UnreadableStart)) return std::nullopt;
+    const size_t line = EngineMessage.rfind('\n');
+    if (line == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = EngineMessage.substr(line + 1);
+    if (rest.empty() || IsDigit(rest[0])) return std::nullopt;
+    for (char c : rest)
+        if (!IsLetter(c) && !IsDigit(c)) return std::nullopt;
+    return std::string(rest);
+}
+
+// The name as the user typed it (the engine quotes it in upper case), else in lower case.
+std::string TypedSpelling(std::string_view Typed, const std::string& Upper) {
+    const auto upper = [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    for (size_t i = 0; i + Upper.size() <= Typed.size(); ++i) {
+        if (i > 0 && (IsLetter(Typed[i - 1]) || IsDigit(Typed[i - 1]))) continue;
+        const size_t end = i + Upper.size();
+        if (end < Typed.size() && (IsLetter(Typed[end]) || IsDigit(Typed[end]))) continue;
+        bool same = true;
+        for (size_t k = 0; same && k < Upper.size(); ++k)
+            same = upper(Typed[i + k]) == Upper[k];
+        if (same) return std::string(Typed.substr(i, Upper.size()));
+    }
+    std::string lower = Upper;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// A name the engine does not know: a function's argument without brackets ("sinx"), or a
+// parameter not added yet.
+std::string UnknownNameAdvice(std::string_view Typed, std::string_view EngineMessage) {
+    const std::optional<std::string> name = RefusedName(EngineMessage);
+    if (!name) return {};
+    const std::string spelled = TypedSpelling(Typed, *name);
+    size_t longest = 0;
+    for (const TFunctionEntry& f : OneArgumentFunctions) {
+        const std::string_view function(f.Name);
+        if (function.size() > longest && name->size() > function.size() &&
+            name->starts_with(function))
+            longest = function.size();
+    }
+    if (longest != 0)
+        return "Аргумент функции пишется в скобках: «" + spelled.substr(0, longest) + "(" +
+               spelled.substr(longest) + ")», а не «" + spelled + "».";
+    return "Имя «" + spelled +
+           "» программе не известно. Если это параметр, добавьте его в окне «Параметры» "
+           "(кнопка «Доб.»): формула нарисуется сама.";
+}
+
 } // namespace
 
 std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage) {
     if (auto letter = FirstCyrillicLetter(Typed)) return CyrillicAdvice(*letter);
+    // The engine never saw the character, so its message is about what was left.
+    if (auto character = FirstDroppedCharacter(Typed)) {
+        const std::string cure = DroppedCharacterCure(*character);
+        return "Знак «" + *character + "» не входит в формулы и пропущен." +
+               (cure.empty() ? "" : " " + cure);
+    }
     if (Typed.find("**") != std::string_view::npos)
         return "Степень записывается знаком ^: x^2, а не x**2.";
     if (std::string advice = ForeignNameAdvice(Typed, EngineMessage); !advice.empty())
@@ -190,6 +256,8 @@ std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage
         point[point.find(',')] = '.';
         return "Дробная часть числа отделяется точкой: «" + point + "», а не «" + *number + "».";
     }
+    if (std::string advice = UnknownNameAdvice(Typed, EngineMessage); !advice.empty())
+        return advice;
     if (EngineMessage.ends_with(EmptyRestEnding))
         return "Формула обрывается раньше времени: после последнего знака не хватает операнда.";
     return {};

@@ -8,10 +8,12 @@
 // One Russian line naming the likely cure for a formula that failed to build with the engine's
 // message EngineMessage, or empty when no common slip is recognised. Typed is the formula as the
 // user typed it (UTF-8). The slips, in the order they are looked for: a Cyrillic letter (the
-// formula keeps only Latin letters, so "sin(х)" with the Russian х loses its argument), "**" for
+// formula keeps only Latin letters, so "sin(х)" with the Russian х loses its argument), another
+// character the formula's filter drops ("x$y" reaches the engine as xy), "**" for
 // a power, a function name of other programs (tan, cot, atan, arctan, asin, acos, exp, log with
 // one argument), a missing "*" ("3cos(x)", "2x", ")("), a decimal comma where the system's
-// separator is the point ("2,5*x"), and a formula that ends too early ("2*").
+// separator is the point ("2,5*x"), a name the engine does not know (a function's argument
+// without brackets, "sinx"; a parameter not added yet), and a formula that ends too early ("2*").
 std::string FormulaAdvice(std::string_view Typed, std::string_view EngineMessage);
 
 // The engine's message with the advice as a second line when there is one.

@@ -49,8 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{"(x+1)(x-1)", "«(x+1)*(x-1)», а не «(x+1)(x-1)»"},
         AdviceCase{"sin(x)cos(x)", "«sin(x)*cos(x)»"}, AdviceCase{"2*", "обрывается"},
         AdviceCase{"x^2^", "обрывается"}, AdviceCase{"sin(x)+", "обрывается"},
+        // A name the engine does not know: an argument without brackets, or a parameter.
+        AdviceCase{"sinx+1", "«sin(x)», а не «sinx»"}, AdviceCase{"Sqrtx", "«Sqrt(x)»"},
+        AdviceCase{"sqrx", "«sqr(x)»"}, AdviceCase{"x*K^2", "«K» программе не известно"},
+        AdviceCase{"sin(x)*amp", "«amp» программе не известно"},
         // Nothing recognised: the engine's message stands alone.
-        AdviceCase{"sin(x", ""}, AdviceCase{"x$y", ""}));
+        AdviceCase{"sin(x", ""},
+        // A character the engine never saw: the message is about what was left.
+        AdviceCase{"x$y", "Знак «$» не входит в формулы"},
+        AdviceCase{"2·x·", "Знак «·» не входит в формулы и пропущен. Умножение"}));
 
 TEST(FormulaAdvice, NoMultiplicationAdviceForExponentsAndNamesWithDigits) {
     // Both build; the advice must not invent a missing "*" inside them either.
@@ -65,7 +72,7 @@ TEST(FormulaAdvice, ADecimalCommaTheEngineRefusedIsWrittenWithThePoint) {
     const std::string refused = "Синтаксическая ошибка. Невозможно распознать выражение:\r\n";
     EXPECT_EQ(FormulaAdvice("x+12,75*x", refused + "12,75*X"),
               "Дробная часть числа отделяется точкой: «12.75», а не «12,75».");
-    EXPECT_EQ(FormulaAdvice("x$y", refused + "X$Y,"), "");
+    EXPECT_EQ(FormulaAdvice("x+y,", refused + "Y,"), "");
 }
 
 TEST(FormulaAdvice, ExplainedErrorKeepsTheEngineMessageWordForWord) {
