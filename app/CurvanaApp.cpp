@@ -27,6 +27,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTimer>
@@ -230,6 +231,12 @@ void TCurvanaApp::LoadStartLists() {
     if (!defaultList.isEmpty()) lists << defaultList;
     lists << Options.Files;
     for (const QString& file : lists) {
+        // A list named on the command line that is not there is a mistyped name.
+        if (file != defaultList && !QFileInfo::exists(file)) {
+            ReportLater(QStringLiteral("Файл «%1» не найден: список функций из него не загружен.")
+                            .arg(file));
+            continue;
+        }
         try {
             // A file with neither section changes nothing and says so.
             CheckFunctionListFile(file.toStdString());
@@ -267,8 +274,8 @@ int TCurvanaApp::Run() {
     List->show();
     Info->show();
     FMain->activateWindow();
-    for (const QString& message : PendingErrors)
-        Errors.ShowError(message);
+    // One box for all of them, rather than a stack of boxes.
+    if (!PendingErrors.isEmpty()) Errors.ShowError(PendingErrors.join(QStringLiteral("\n\n")));
     PendingErrors.clear();
     return Application.exec();
 }

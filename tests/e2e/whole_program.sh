@@ -249,4 +249,18 @@ save_list "$work/again.ini"
 quit
 cmp "$work/list.ini" "$work/again.ini" ||
     fail "the loaded list saved differently: $(diff "$work/list.ini" "$work/again.ini")"
+
+# Lists named on the command line that are missing or no lists: one error box says so for all.
+head -c 3000 /dev/urandom >"$work/junk.ini"
+"$work/prog/curvana" --no-splash "$work/missing.ini" "$work/junk.ini" "$work" >>"$work/out.txt" 2>&1 &
+pid=$!
+window '^Ошибка$' >/dev/null
+sleep 1
+boxes=$(xdotool search --onlyvisible --name '^Ошибка$' | wc -l)
+[ "$boxes" -eq 1 ] || fail "$boxes error boxes at start, not one"
+xdotool key Return
+sleep 0.5
+[ "$(xdotool search --onlyvisible --name '^Ошибка$' | wc -l)" -eq 0 ] || fail "another error box"
+window '^Curvana' >/dev/null
+quit
 echo "PASS"
