@@ -153,6 +153,14 @@ long double Simplest(long double Lo, long double Hi) {
     return m;
 }
 
+// The cubic with values F0, F1 and slopes S0, S1 (per the whole cell) at the cell's ends, at
+// the fraction U of the cell.
+long double Hermite(long double F0, long double S0, long double F1, long double S1, long double U) {
+    const long double u2 = U * U, u3 = u2 * U;
+    return F0 * (2 * u3 - 3 * u2 + 1) + S0 * (u3 - 2 * u2 + U) + F1 * (3 * u2 - 2 * u3) +
+           S1 * (u3 - u2);
+}
+
 // The base grid's I-th sample (at X) when it is known beforehand.
 using TGridSource = std::function<TSample(int I, long double X)>;
 
@@ -183,7 +191,9 @@ public:
             if (c > previous.X && c < next.X && !F(c)) {
                 TSample gap;
                 gap.X = c;
+                Refine(previous, gap, 0);
                 Samples.push_back(gap);
+                Refine(gap, next, 0);
             } else {
                 Refine(previous, next, 0);
             }
@@ -204,8 +214,29 @@ public:
     // follow), and stretches the budget did not reach.
     std::vector<std::pair<TSample, TSample>> Doubtful;
     std::vector<std::pair<long double, long double>> OutOfBudget;
+    // The finest parts of cells beside a point where F stops being defined, which no sample
+    // looks inside.
+    std::vector<std::pair<long double, long double>> Stubs;
     long long& Budget; // evaluations left for halving, shared with the searches inside cells
     bool ShortDecimals = true;
+    // Whether cells whose ends' values and slopes look plain are confirmed inside (where
+    // ConfirmEveryCell does not have their middles sampled anyway).
+    bool ConfirmPlain = true;
+
+    // Whether F between samples A and B (A before B) is as plain as the halving accepts a
+    // cell: no hidden turns or zeros by their values and slopes, and a middle that confirms
+    // the curve, or a steady rise or fall. True when A is not before B.
+    bool Plain(const TSample& A, const TSample& B) {
+        if (!(A.X < B.X)) return true;
+        if (!A.HasF || !B.HasF || !A.HasD || !B.HasD || Judge(A, B) == TVerdict::Split)
+            return false;
+        const long double m = A.X + (B.X - A.X) / 2;
+        if (!(m > A.X && m < B.X)) return true;
+        const TSample mid = SampleAt(F, Slope, m, B.X - A.X);
+        Budget -= 2;
+        return mid.HasF &&
+               ((MiddleAgrees(A, mid, B) && InsideAgrees(A, mid, B)) || Steady(A, mid, B));
+    }
 
 private:
     enum class TVerdict { Resolved, Check, Split };
@@ -272,6 +303,37 @@ private:
                std::fabs(h * m.D - cubicSlope) <= change / 16 && steepest <= 8 * spread;
     }
 
+    // Whether F agrees with the cubic through the ends' values and slopes at two points inside
+    // the cell, away from its middle: a plain-looking cell may hide one or two full turns.
+    bool CubicHolds(const TSample& a, const TSample& b) {
+        Budget -= 2;
+        const long double w = b.X - a.X;
+        const long double s0 = w * a.D, s1 = w * b.D;
+        const long double change = std::fabs(b.F - a.F) + std::fabs(s0) + std::fabs(s1);
+        for (const long double u : {0.3L, 0.7L}) {
+            const auto v = F(a.X + u * w);
+            if (!v || !(std::fabs(*v - Hermite(a.F, s0, b.F, s1, u)) <= change / 64)) return false;
+        }
+        return true;
+    }
+
+    // Whether F between the samples agrees with each half's cubic (through its ends' values and
+    // slopes) at a point off the halves' middles: ends and middle alone can agree with a plain
+    // curve while the function turns two or three times between them (a rare coincidence of
+    // phases that a third, unrelated place does not repeat).
+    bool InsideAgrees(const TSample& a, const TSample& m, const TSample& b) {
+        Budget -= 2;
+        for (const auto& [p, q, u] : {std::tuple{&a, &m, 0.6L}, std::tuple{&m, &b, 0.4L}}) {
+            const long double w = q->X - p->X;
+            const long double s0 = w * p->D, s1 = w * q->D;
+            const long double cubic = Hermite(p->F, s0, q->F, s1, u);
+            const auto v = F(p->X + u * w);
+            const long double change = std::fabs(q->F - p->F) + std::fabs(s0) + std::fabs(s1);
+            if (!v || !(std::fabs(*v - cubic) <= change / 32)) return false;
+        }
+        return true;
+    }
+
     // Whether F rises or falls through the three samples with slopes of that sign whose size
     // changes one way only, as the chords' do: a steep but plain stretch (beside an end of the
     // domain where the slope grows without bound, or beside a pole).
@@ -303,9 +365,14 @@ private:
     }
 
     void Refine(const TSample& a, const TSample& b, int Depth) {
+        if (a.HasF != b.HasF) {
+            Approach(a, b, Depth);
+            return;
+        }
         TVerdict verdict = Judge(a, b);
         if (verdict == TVerdict::Resolved) {
-            if (!Settings.ConfirmEveryCell || !a.HasD || !b.HasD) return;
+            if (!a.HasD || !b.HasD) return;
+            if (!Settings.ConfirmEveryCell && (!ConfirmPlain || CubicHolds(a, b))) return;
             verdict = TVerdict::Check;
         }
         if (Budget <= 0) {
@@ -317,24 +384,50 @@ private:
         const TSample mid = SampleAt(F, Slope, m, b.X - a.X);
         Budget -= 2;
         if (Depth >= Settings.MaxDepth) {
-            if (mid.HasF && (MiddleAgrees(a, mid, b) || (Steady(a, mid, b) && EdgeBeside(a, b))))
+            if (mid.HasF && ((MiddleAgrees(a, mid, b) && InsideAgrees(a, mid, b)) ||
+                             (Steady(a, mid, b) && EdgeBeside(a, b))))
                 Samples.push_back(mid);
             else
                 Doubtful.emplace_back(a, b);
             return;
         }
         if (!mid.HasF) {
-            // Undefined inside: the finder looks at the gap.
+            // Undefined inside: both sides are followed up to where F stops being defined.
+            Approach(a, mid, Depth + 1);
             Samples.push_back(mid);
+            Approach(mid, b, Depth + 1);
             return;
         }
-        if (verdict == TVerdict::Check && MiddleAgrees(a, mid, b)) {
+        if (verdict == TVerdict::Check && MiddleAgrees(a, mid, b) && InsideAgrees(a, mid, b)) {
             Samples.push_back(mid);
             return;
         }
         Refine(a, mid, Depth + 1);
         Samples.push_back(mid);
         Refine(mid, b, Depth + 1);
+    }
+
+    // A cell with F defined at one end only: halved towards the point where F stops being
+    // defined, each defined part searched as a cell of its own, down to the finest halving.
+    // The part left beside that point is kept in Stubs.
+    void Approach(const TSample& a, const TSample& b, int Depth) {
+        if (a.HasF == b.HasF) return;
+        const long double m = a.X + (b.X - a.X) / 2;
+        if (Depth >= Settings.MaxDepth || Budget <= 0 || !(m > a.X && m < b.X)) {
+            Stubs.emplace_back(a.X, b.X);
+            return;
+        }
+        const TSample mid = SampleAt(F, Slope, m, b.X - a.X);
+        Budget -= 2;
+        if (mid.HasF == a.HasF) {
+            Refine(a, mid, Depth + 1);
+            Samples.push_back(mid);
+            Approach(mid, b, Depth + 1);
+        } else {
+            Approach(a, mid, Depth + 1);
+            Samples.push_back(mid);
+            Refine(mid, b, Depth + 1);
+        }
     }
 
     void AddOutOfBudget(long double Lo, long double Hi) {
@@ -382,11 +475,13 @@ public:
                 p.Kind == TPointKind::Hole)
                 breaks.push_back(p.X);
         std::sort(breaks.begin(), breaks.end());
+        std::vector<std::pair<long double, long double>> searched;
         for (const auto& [lo, hi] : doubtful) {
             const long double reach = 2 * (hi - lo);
             const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
             if (it != breaks.end() && *it <= hi + reach) continue;
             if (Level < MaxLevel && Scan.Budget > 0) {
+                searched.emplace_back(lo, hi);
                 // The step shrinks once more: the cell searched as a whole interval.
                 TScanSettings inner = Scan.Settings;
                 inner.Cells = InnerCells;
@@ -399,6 +494,27 @@ public:
                 AddUnresolved(lo, hi);
             }
         }
+        // Beside a point where F stops being defined, the finest part is named where the parts
+        // next to it were doubtful and no break explains them.
+        std::vector<std::pair<long double, long double>> troubled = Scan.OutOfBudget;
+        for (const auto& [a, b] : Scan.Doubtful)
+            troubled.emplace_back(a.X, b.X);
+        std::sort(troubled.begin(), troubled.end());
+        for (const auto& [lo, hi] : Scan.Stubs) {
+            const long double reach = 4 * (hi - lo);
+            const auto t = std::lower_bound(troubled.begin(), troubled.end(),
+                                            std::pair{lo - reach - (Scan.Step), lo});
+            bool near = false;
+            for (auto k = t; k != troubled.end() && k->first <= hi + reach && !near; ++k)
+                near = k->second >= lo - reach;
+            const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
+            if (near && !(it != breaks.end() && *it <= hi + reach)) AddUnresolved(lo, hi);
+        }
+        // A turn that did not fit its cell is followed by the search inside the cell, if any.
+        std::sort(searched.begin(), searched.end());
+        for (const auto& cell : Unfollowed)
+            if (!std::binary_search(searched.begin(), searched.end(), cell))
+                AddUnresolved(cell.first, cell.second);
         for (const auto& stretch : Scan.OutOfBudget)
             AddUnresolved(stretch.first, stretch.second);
         // Stretches a few finest cells apart are one.
@@ -419,6 +535,9 @@ private:
     }
 
     void AddUnresolved(long double Lo, long double Hi) { Unresolved.emplace_back(Lo, Hi); }
+
+    // Cells between neighbouring samples whose turn the search could not place.
+    std::vector<std::pair<long double, long double>> Unfollowed;
 
     std::optional<long double> Value(long double X) const { return F(X); }
 
@@ -634,36 +753,61 @@ private:
         Edge(B, U2);
     }
 
-    // Whether |F| grows without bound towards X (where F is V) from the side -Direction: larger
-    // and larger at a distance of Scale, 16 Scale and 256 Scale, by steps that do not shrink as
-    // a continuous function's do (a logarithm's steps stay alike, a power's grow).
+    // Whether |F| grows without bound towards X (where F is V) from the side -Direction: of one
+    // sign, larger and larger at a distance of Scale, 16 Scale, ... 65536 Scale (as far as F
+    // is defined beyond the first three), by steps that do not shrink as a continuous
+    // function's do (a logarithm's steps stay alike, a power's grow).
     bool GrowsTowards(long double X, long double V, int Direction, long double Scale) const {
         const long double d = std::max(64 * Ulp(X), Scale);
-        const auto a = Value(X - Direction * d), b = Value(X - Direction * 16 * d),
-                   c = Value(X - Direction * 256 * d);
-        if (!a || !b || !c || Sign(V) != Sign(*c)) return false;
-        const long double v0 = std::fabs(V), v1 = std::fabs(*a), v2 = std::fabs(*b),
-                          v3 = std::fabs(*c);
-        return v0 >= v1 && v1 >= v2 && v2 > v3 && v2 - v3 > 1e-6L * v2 && v1 - v2 >= (v2 - v3) / 2;
+        long double v[6] = {std::fabs(V)};
+        for (int k = 1; k < 6; ++k) {
+            const auto w = Value(X - Direction * std::ldexp(d, 4 * (k - 1)));
+            if (!w || Sign(*w) != Sign(V)) return k > 3 && !w;
+            v[k] = std::fabs(*w);
+            if (!(v[k - 1] >= v[k])) return false;
+            if (k >= 3 && !(v[k - 2] - v[k - 1] >= (v[k - 1] - v[k]) / 2)) return false;
+            if (k == 3 && !(v[2] > v[3] && v[2] - v[3] > 1e-6L * v[2])) return false;
+        }
+        return true;
     }
 
     // The value F tends to at a hole between Lo and Hi: beside it F's values may be mostly
     // rounding ((x^2 - 0.09)/(x - 0.3)), so averages of F at equal distances on both sides,
-    // d, d/2 and d/4, are extrapolated to d = 0.
-    long double HoleValue(long double Lo, long double Hi) const {
+    // d, d/2 and d/4, are extrapolated to d = 0, at the largest d where F converges as a
+    // smooth function does (on each side, and their averages, at d, d/2, d/4 and d/8). None
+    // when it converges at no d: F tends to no value there (sin(1/x) beside 0).
+    std::optional<long double> HoleValue(long double Lo, long double Hi) const {
         const auto l = Value(Lo), r = Value(Hi);
-        if (*l == *r) return *l;
         const long double x = Lo + (Hi - Lo) / 2;
+        bool sampled = false;
+        // The differences of V's neighbours shrink at least by Ratio each time d halves.
+        const auto converges = [](const long double* v, long double ratio) {
+            for (int k = 0; k + 2 < 4; ++k) {
+                const long double rounding =
+                    64 * Eps * (std::fabs(v[k]) + std::fabs(v[k + 1]) + std::fabs(v[k + 2]));
+                if (!(std::fabs(v[k + 1] - v[k + 2]) <=
+                      ratio * std::fabs(v[k] - v[k + 1]) + rounding))
+                    return false;
+            }
+            return true;
+        };
         for (long double d = 16 * Scan.Step; d >= Scan.Step / 64; d /= 4) {
-            long double m[3];
+            long double m[4], left[4], right[4];
             bool ok = true;
-            for (int k = 0; k < 3 && ok; ++k) {
+            for (int k = 0; k < 4 && ok; ++k) {
                 const auto a = Value(x - d / (1 << k)), b = Value(x + d / (1 << k));
                 ok = a && b;
-                if (ok) m[k] = (*a + *b) / 2;
+                if (!ok) break;
+                left[k] = *a;
+                right[k] = *b;
+                m[k] = (*a + *b) / 2;
             }
-            if (ok) return (64 * m[2] - 20 * m[1] + m[0]) / 45;
+            if (!ok) continue;
+            sampled = true;
+            if (converges(left, 0.6L) && converges(right, 0.6L) && converges(m, 0.6L))
+                return *l == *r ? *l : (64 * m[2] - 20 * m[1] + m[0]) / 45;
         }
+        if (sampled) return std::nullopt;
         return *l + (*r - *l) / 2;
     }
 
@@ -689,7 +833,9 @@ private:
         if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R))) {
             return TSpecialPoint{TPointKind::Jump, Simplest(Lo, Hi), 0};
         }
-        if (Undefined) return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), HoleValue(Lo, Hi)};
+        if (Undefined)
+            if (const auto v = HoleValue(Lo, Hi))
+                return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), *v};
         return std::nullopt;
     }
 
@@ -699,6 +845,7 @@ private:
     // search for turns locates.
     bool LocateBreak(TSample a, TSample b) {
         const long double width = b.X - a.X;
+        const std::pair<TSample, TSample> cell{a, b};
         const auto unexplained = [](const TSample& p, const TSample& q) {
             const long double change = q.F - p.F;
             // A difference quotient across a jump is no slope.
@@ -731,7 +878,13 @@ private:
         if (!p) {
             // A turn: F on both sides of the bracket, at that distance, on the same side of it.
             const auto l = Value(a.X - scale), r = Value(b.X + scale);
-            return l && r && Sign(*l - a.F) * Sign(*r - b.F) > 0 && IsKink(a.X, scale);
+            // A kink bends alike at every scale, a turn among faster turns only at some; and
+            // the cell beside a kink is plain on both sides of it.
+            if (!(l && r && Sign(*l - a.F) * Sign(*r - b.F) > 0 && IsKink(a.X, scale) &&
+                  IsKink(a.X, scale / 16)))
+                return false;
+            return Scan.Plain(cell.first, SampleAt(F, Slope, a.X - scale, scale)) &&
+                   Scan.Plain(SampleAt(F, Slope, b.X + scale, scale), cell.second);
         }
         Points.push_back(*p);
         return true;
@@ -949,7 +1102,7 @@ private:
         if (!found) {
             const auto e = ValueTurn(a.X, b.X, Minimum);
             if (!e) {
-                if (!LocateBreak(a, b)) AddUnresolved(a.X, b.X);
+                if (!LocateBreak(a, b)) Unfollowed.emplace_back(a.X, b.X);
                 return;
             }
             x = e->X;
@@ -974,7 +1127,7 @@ private:
         const long double reach =
             4 * (b.X - a.X) * (std::fabs(a.D) + std::fabs(b.D)) + 4 * std::fabs(a.F - b.F) + slack;
         if (inward || std::fabs(y - a.F) + std::fabs(y - b.F) > reach) {
-            if (!LocateBreak(a, b)) AddUnresolved(a.X, b.X);
+            if (!LocateBreak(a, b)) Unfollowed.emplace_back(a.X, b.X);
             return;
         }
         if (Sign(y) * Sign(a.F) >= 0 && Sign(y) * Sign(b.F) >= 0 && ZeroWithin(x, y, 0)) {
@@ -1058,6 +1211,9 @@ TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long d
     if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || !std::isfinite(B - A)) return result;
     TScan scan(F, Slope, A, B, Settings, Budget);
     scan.ShortDecimals = !RootsOnly;
+    // Where two functions meet, each one's own search has confirmed its plain cells: their
+    // difference is plain there too.
+    scan.ConfirmPlain = !RootsOnly;
     scan.Run(Grid);
     TPointFinder finder(scan, RootsOnly, Level);
     finder.Run();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -35,12 +36,13 @@ struct Case {
 };
 
 TAnalysis AnalyseFormula(const std::string& Formula, long double A, long double B,
-                         const TParameterValues& Parameters = {}) {
+                         const TParameterValues& Parameters = {},
+                         const TScanSettings& Settings = {}) {
     TFormulaFunction f(Formula, Parameters);
     const TRealFunction value = [&](long double x) { return f.Value(x); };
     TRealFunction slope;
     if (f.HasDerivative()) slope = [&](long double x) { return f.Slope(x); };
-    return AnalyseFunction(value, slope, A, B);
+    return AnalyseFunction(value, slope, A, B, Settings);
 }
 
 std::string Describe(const std::vector<TSpecialPoint>& Points) {
@@ -285,6 +287,56 @@ TEST(Scan, UnresolvedOscillationIsReported) {
     ASSERT_EQ(roots.size(), 3u) << Describe(result.Points);
     for (int k = 1; k <= 3; ++k)
         EXPECT_NEAR(double(roots[3 - k]), double(1 / (k * Pi)), 1e-17);
+}
+
+// The roots 1/(kπ) of sin(1/x) in [A, B] that are neither found nor inside a named stretch.
+std::vector<long double> SilentlyMissedRootsOfSinInverse(const TAnalysis& Result, long double A,
+                                                         long double B) {
+    std::vector<long double> roots; // ordered, as the points are
+    for (const TSpecialPoint& p : Result.Points)
+        if (p.Kind == K::Root) roots.push_back(p.X);
+    std::vector<long double> missed;
+    for (long k = static_cast<long>(std::ceil(1 / (B * Pi))); 1 / (k * Pi) >= A; ++k) {
+        const long double x = 1 / (k * Pi);
+        const auto near = std::lower_bound(roots.begin(), roots.end(), x - 1e-15L * x);
+        bool seen = near != roots.end() && *near <= x + 1e-15L * x;
+        for (const auto& [lo, hi] : Result.Unresolved)
+            seen = seen || (lo <= x && x <= hi);
+        if (!seen) missed.push_back(x);
+    }
+    return missed;
+}
+
+// A cell of sin(1/x) holding 2.8 periods whose ends and middle, values and slopes alike, agree
+// with one plain hump: the cell is looked into all the same, and no root is lost unsaid.
+TEST(Scan, TurnsBetweenSamplesThatAgreeWithACubicAreFollowed) {
+    TScanSettings settings;
+    settings.Cells = 1;
+    settings.MaxDepth = 0;
+    settings.ConfirmEveryCell = true;
+    const long double a = 1.848990533447265625e-05L, b = 1.84960087890625e-05L;
+    const TAnalysis result = AnalyseFormula("sin(1/x)", a, b, {}, settings);
+    EXPECT_TRUE(SilentlyMissedRootsOfSinInverse(result, a, b).empty()) << Describe(result.Points);
+}
+
+// A grid point exactly on 0, where sin(1/x) is undefined and turns without end on both sides:
+// the stretch around it is named (with the graph's settings), and no pole, jump or hole is
+// made up there.
+TEST(Scan, OscillationBesideAnUndefinedGridPointIsNamed) {
+    TScanSettings settings;
+    settings.Cells = 600;
+    settings.MaxDepth = 8;
+    settings.ExtraEvaluations = 20 * 600;
+    const TAnalysis result = AnalyseFormula("sin(1/x)", -0.1L, 0.1L, {}, settings);
+    bool zeroNamed = false;
+    for (const auto& [lo, hi] : result.Unresolved)
+        zeroNamed = zeroNamed || (lo <= 0 && 0 <= hi);
+    EXPECT_TRUE(zeroNamed);
+    for (const TSpecialPoint& p : result.Points)
+        EXPECT_TRUE(p.Kind == K::Root || p.Kind == K::Minimum || p.Kind == K::Maximum)
+            << Describe({p});
+    const auto missed = SilentlyMissedRootsOfSinInverse(result, 1e-6L, 0.1L);
+    EXPECT_TRUE(missed.empty()) << missed.size() << " missed, the first at " << missed.front();
 }
 
 } // namespace
