@@ -443,6 +443,9 @@ struct TAnalysisPart {
     std::vector<std::pair<long double, long double>> Unresolved;
 };
 
+// The numbers on each side of a root that RootsBeside looks at one by one.
+constexpr int NearbyUnits = 40;
+
 // Cells of a doubtful cell searched again, and again inside those: deeper is not looked.
 constexpr int MaxLevel = 2;
 // The cells of a search inside a doubtful cell.
@@ -655,17 +658,22 @@ private:
     void ProbeAround(long double Root, long double A, long double B, long double FA, long double FB,
                      bool Extrema = true) {
         std::vector<long double> roots = {Root};
-        // Closer than a few dozen units, sign changes are the rounding of F's values.
+        // Within a few dozen units every number is looked at.
+        const std::vector<long double> nearby = Extrema ? RootsBeside(Root, A, B) : roots;
         const long double start = std::max(32 * Ulp(Root), (B - A) * 0x1p-90L);
+        const auto atRoot = Value(Root);
         for (const int side : {-1, 1}) {
             long double px = Root, pf = 0;
             const long double end = side < 0 ? A : B, fend = side < 0 ? FA : FB;
+            std::vector<std::pair<long double, long double>> probes;
+            if (atRoot) probes.emplace_back(Root, *atRoot);
             for (long double d = start; Scan.Budget > 0; d *= 2) {
                 --Scan.Budget;
                 long double x = Root + side * d;
                 if (side < 0 ? x <= end : x >= end) x = end;
                 const std::optional<long double> v = x == end ? std::optional(fend) : Value(x);
                 if (!v) break;
+                probes.emplace_back(x, *v);
                 if (pf != 0 && Sign(*v) == -Sign(pf)) {
                     const long double lo = std::min(px, x), hi = std::max(px, x);
                     if (const auto r =
@@ -681,17 +689,128 @@ private:
                 }
                 if (x == end) break;
             }
+            if (Extrema) TurnsAmong(probes);
         }
+        roots.insert(roots.end(), nearby.begin() + 1, nearby.end());
         if (roots.size() < 2) return;
         std::sort(roots.begin(), roots.end());
+        const auto isNearby = [&](long double x) {
+            return std::find(nearby.begin(), nearby.end(), x) != nearby.end();
+        };
         for (size_t k = 1; k < roots.size(); ++k) {
             if (RootsOnly || !Extrema) continue;
+            // Turns between roots a few units apart are placed by RootsBeside.
+            if (isNearby(roots[k - 1]) && isNearby(roots[k])) continue;
             const long double mid = Middle(roots[k - 1], roots[k]);
             const auto v = Value(mid);
             if (!v || *v == 0) continue;
             if (const auto e = TurnBetween(roots[k - 1], roots[k], *v < 0))
                 Add(*v < 0 ? TPointKind::Minimum : TPointKind::Maximum, e->X, e->FX);
         }
+    }
+
+    // Turns that probes at growing distances from a root show without a sign change: |F|
+    // larger at a probe than at both its neighbours, or smaller ((x - a)^2 (x - a - 1e-15)
+    // beside its root a + 1e-15: a minimum, and a maximum that touches zero at a).
+    void TurnsAmong(const std::vector<std::pair<long double, long double>>& Probes) {
+        for (size_t k = 1; k + 1 < Probes.size(); ++k) {
+            const auto [x0, v0] = Probes[k - 1];
+            const auto [x1, v1] = Probes[k];
+            const auto [x2, v2] = Probes[k + 1];
+            if (v1 == 0 || Sign(v0) == -Sign(v1) || Sign(v2) != Sign(v1)) continue;
+            const long double g0 = std::fabs(v0), g1 = std::fabs(v1), g2 = std::fabs(v2);
+            const bool peak = g1 > g0 && g1 > g2, dip = g1 < g0 && g1 < g2;
+            if (!peak && !dip) continue;
+            const bool minimum = peak == (v1 < 0);
+            const auto e = TurnBetween(std::min(x0, x2), std::max(x0, x2), minimum);
+            if (!e) continue;
+            if (dip && ZeroWithin(e->X, e->FX, 0)) Add(TPointKind::Root, e->X, 0);
+            if (!RootsOnly) Add(minimum ? TPointKind::Minimum : TPointKind::Maximum, e->X, e->FX);
+        }
+    }
+
+    // Roots within NearbyUnits numbers of Root inside [A, B], looked for at every number there:
+    // Root first, then the others, each added as a point with the turns between neighbouring
+    // roots. Their signs are believed where F's values there follow a polynomial of a degree
+    // at most one above the count of roots, as F = g(x) (x - r1) ... (x - rn) with g plain
+    // does, to the rounding of the values; otherwise they are rounding, and the stretch is named. A
+    // turn between neighbouring numbers has no number of its own: that stretch is named too.
+    std::vector<long double> RootsBeside(long double Root, long double A, long double B) {
+        std::vector<long double> found = {Root};
+        std::vector<std::pair<long double, long double>> values; // (x, F), ordered by x
+        long double x = Root;
+        for (int k = 0; k < NearbyUnits && x > A; ++k)
+            if (const auto v = Value(x = std::nextafter(x, -HUGE_VALL)))
+                values.emplace_back(x, *v);
+            else
+                break;
+        std::reverse(values.begin(), values.end());
+        const auto atRoot = Value(Root);
+        if (!atRoot) return found;
+        values.emplace_back(Root, *atRoot);
+        x = Root;
+        for (int k = 0; k < NearbyUnits && x < B; ++k)
+            if (const auto v = Value(x = std::nextafter(x, HUGE_VALL)))
+                values.emplace_back(x, *v);
+            else
+                break;
+        Scan.Budget -= static_cast<long long>(values.size());
+        // Zeros, and sign changes between neighbours (at the one nearer zero).
+        std::vector<long double> roots;
+        long double largest = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto [xi, vi] = values[i];
+            largest = std::max(largest, std::fabs(vi));
+            if (vi == 0)
+                roots.push_back(xi);
+            else if (i > 0 && Sign(values[i - 1].second) == -Sign(vi))
+                roots.push_back(
+                    std::fabs(values[i - 1].second) <= std::fabs(vi) ? values[i - 1].first : xi);
+        }
+        if (roots.size() < 2) return found;
+        // Differences of the order two above the count of roots vanish for such a polynomial
+        // (with room for one more root just beyond these numbers).
+        const size_t order = roots.size() + 2;
+        if (order >= values.size()) return found;
+        std::vector<long double> d(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            d[i] = values[i].second;
+        for (size_t o = 0; o < order; ++o)
+            for (size_t i = 0; i + 1 < d.size() - o; ++i)
+                d[i] = d[i + 1] - d[i];
+        long double worst = 0;
+        for (size_t i = 0; i < values.size() - order; ++i)
+            worst = std::max(worst, std::fabs(d[i]));
+        if (!(worst <= std::ldexp(64 * Eps * largest, static_cast<int>(order)))) {
+            AddUnresolved(roots.front(), roots.back());
+            return found;
+        }
+        for (const long double r : roots)
+            if (r != Root) {
+                Add(TPointKind::Root, r, 0);
+                found.push_back(r);
+            }
+        if (RootsOnly) return found;
+        // A zero between values of one sign touches zero: a turn of value zero.
+        for (size_t i = 1; i + 1 < values.size(); ++i)
+            if (values[i].second == 0 && values[i - 1].second != 0 &&
+                Sign(values[i - 1].second) == Sign(values[i + 1].second))
+                Add(values[i - 1].second < 0 ? TPointKind::Maximum : TPointKind::Minimum,
+                    values[i].first, 0);
+        for (size_t k = 1; k < roots.size(); ++k) {
+            // The number between the two roots where |F| is largest.
+            const std::pair<long double, long double>* top = nullptr;
+            for (const auto& v : values)
+                if (v.first > roots[k - 1] && v.first < roots[k] &&
+                    (!top || std::fabs(v.second) > std::fabs(top->second)))
+                    top = &v;
+            if (!top || top->second == 0)
+                AddUnresolved(roots[k - 1], roots[k]);
+            else
+                Add(top->second < 0 ? TPointKind::Minimum : TPointKind::Maximum, top->first,
+                    top->second);
+        }
+        return found;
     }
 
     // The turn of F strictly between A and B (a minimum or a maximum): on the slope's sign where
@@ -1158,17 +1277,24 @@ void Tidy(std::vector<TSpecialPoint>& Points, long double Step) {
     const auto breaks = [](TPointKind k) {
         return k == TPointKind::Pole || k == TPointKind::Jump || k == TPointKind::Hole;
     };
-    // Breaks found twice stand a little apart; roots and extrema only by rounding.
+    // Breaks found twice stand a little apart; roots and extrema only by rounding, unless a
+    // turn away from zero (or a root) stands between them: roots a few units apart.
     const long double near = 1e-9L * Step;
     const auto same = [](long double X) { return 64 * Eps * std::fabs(X) + 64 * LDBL_TRUE_MIN; };
+    const auto separates = [](const TSpecialPoint& Between, const TSpecialPoint& Ends) {
+        if (Between.Kind == TPointKind::Root) return Ends.Kind != TPointKind::Root;
+        return (Between.Kind == TPointKind::Minimum || Between.Kind == TPointKind::Maximum) &&
+               Ends.Kind != Between.Kind && Between.Y != 0;
+    };
     std::vector<TSpecialPoint> kept;
     for (const TSpecialPoint& p : Points) {
-        bool repeat = false;
+        bool repeat = false, apart = false;
         for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
             const long double gap = p.X - it->X;
             if (gap > near + same(p.X)) break;
             if (breaks(it->Kind) && breaks(p.Kind)) repeat = true;
-            if (it->Kind == p.Kind && gap <= same(p.X)) repeat = true;
+            if (it->Kind == p.Kind && gap <= same(p.X) && !apart) repeat = true;
+            apart = apart || (it->X < p.X && separates(*it, p));
         }
         if (!repeat) kept.push_back(p);
     }

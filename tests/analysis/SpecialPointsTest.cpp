@@ -244,6 +244,43 @@ TEST(Scan, RootsCloserThanTheGridAreSeparated) {
     EXPECT_TRUE(result.Unresolved.empty());
 }
 
+// Roots down to a few units of long double apart (one unit at 0.3 is 2.7e-20), and a double
+// root beside a simple one, are separated with the turns between them.
+TEST(Scan, RootsAFewUnitsApartAreSeparated) {
+    struct CloseCase {
+        const char* Formula;
+        long double D;
+        std::vector<Expected> Points; // X as the distance from 0.3 in units of D
+    };
+    // Roots at 0, D and 2D; a double root at 0 and a simple one at D.
+    const std::vector<Expected> three = {{K::Root, 0, 0},
+                                         {K::Maximum, 1 - InvSqrt3, 0},
+                                         {K::Root, 1, 0},
+                                         {K::Minimum, 1 + InvSqrt3, 0},
+                                         {K::Root, 2, 0}};
+    const std::vector<Expected> doubled = {
+        {K::Root, 0, 0}, {K::Maximum, 0, 0}, {K::Minimum, 2.0L / 3, 0}, {K::Root, 1, 0}};
+    const CloseCase cases[] = {
+        {"(x-0.3)*(x-0.3-1e-18)*(x-0.3-2*1e-18)", 1e-18L, three},
+        {"(x-0.3)*(x-0.3-2e-19)*(x-0.3-2*2e-19)", 2e-19L, three},
+        {"(x-0.3)^2*(x-0.3-1e-15)", 1e-15L, doubled},
+        {"(x-0.3)^2*(x-0.3-1e-18)", 1e-18L, doubled},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        const TAnalysis result = AnalyseFormula(c.Formula, 0, 1.1L);
+        ASSERT_EQ(result.Points.size(), c.Points.size()) << Describe(result.Points);
+        for (size_t i = 0; i < c.Points.size(); ++i) {
+            EXPECT_EQ(result.Points[i].Kind, c.Points[i].Kind) << i;
+            // Within two units of the exact place (the turns within one unit of D's scale).
+            EXPECT_NEAR(double((result.Points[i].X - 0.3L) / c.D), double(c.Points[i].X),
+                        double(6e-20L / c.D))
+                << i;
+        }
+        EXPECT_TRUE(result.Unresolved.empty());
+    }
+}
+
 // Fast oscillation is followed by halving until every root is found: sin(10000x) has 3184
 // roots on [0, 1], all found on 1000 cells of 1.6 periods each.
 TEST(Scan, OscillationFasterThanTheGridIsFollowed) {
