@@ -182,21 +182,29 @@ public:
         };
         TSample previous = sample(0);
         Samples.push_back(previous);
+        size_t lone = 0; // the first of LoneUndefined not left behind
         for (int i = 1; i <= n; ++i) {
             const TSample next = sample(i);
-            // A function undefined at a short decimal number inside the cell (a hole at 0.3)
-            // has that point looked at as a sample. (Where two functions meet, each one's own
-            // search has looked.)
+            // A function undefined at a short decimal number inside the cell (a hole at 0.3),
+            // or at a point it was told of, has that point looked at as a sample. (Where two
+            // functions meet, each one's own search has looked.)
+            std::vector<long double> gaps;
             const long double c = ShortDecimals ? Simplest(previous.X, next.X) : previous.X;
-            if (c > previous.X && c < next.X && !F(c)) {
+            if (c > previous.X && c < next.X && !F(c)) gaps.push_back(c);
+            for (; lone < LoneUndefined.size() && LoneUndefined[lone] < next.X; ++lone)
+                if (LoneUndefined[lone] > previous.X && LoneUndefined[lone] != c &&
+                    !F(LoneUndefined[lone]))
+                    gaps.push_back(LoneUndefined[lone]);
+            std::sort(gaps.begin(), gaps.end());
+            TSample from = previous;
+            for (const long double x : gaps) {
                 TSample gap;
-                gap.X = c;
-                Refine(previous, gap, 0);
+                gap.X = x;
+                Refine(from, gap, 0);
                 Samples.push_back(gap);
-                Refine(gap, next, 0);
-            } else {
-                Refine(previous, next, 0);
+                from = gap;
             }
+            Refine(from, next, 0);
             Samples.push_back(next);
             previous = next;
         }
@@ -219,6 +227,7 @@ public:
     std::vector<std::pair<long double, long double>> Stubs;
     long long& Budget; // evaluations left for halving, shared with the searches inside cells
     bool ShortDecimals = true;
+    std::vector<long double> LoneUndefined; // ordered
     // Whether cells whose ends' values and slopes look plain are confirmed inside (where
     // ConfirmEveryCell does not have their middles sampled anyway).
     bool ConfirmPlain = true;
@@ -453,7 +462,8 @@ constexpr int InnerCells = 64;
 
 TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A,
                       long double B, const TScanSettings& Settings, bool RootsOnly,
-                      const TGridSource& Grid, long long& Budget, int Level);
+                      const TGridSource& Grid, long long& Budget, int Level,
+                      const std::vector<long double>& LoneUndefined = {});
 
 // What the scan's sign changes, turns, gaps and doubtful cells turn out to be.
 class TPointFinder {
@@ -875,7 +885,8 @@ private:
     // Whether |F| grows without bound towards X (where F is V) from the side -Direction: of one
     // sign, larger and larger at a distance of Scale, 16 Scale, ... 65536 Scale (as far as F
     // is defined beyond the first three), by steps that do not shrink as a continuous
-    // function's do (a logarithm's steps stay alike, a power's grow).
+    // function's do (a logarithm's steps stay alike, a power's grow), each a thousandth of
+    // the value at least.
     bool GrowsTowards(long double X, long double V, int Direction, long double Scale) const {
         const long double d = std::max(64 * Ulp(X), Scale);
         long double v[6] = {std::fabs(V)};
@@ -885,7 +896,9 @@ private:
             v[k] = std::fabs(*w);
             if (!(v[k - 1] >= v[k])) return false;
             if (k >= 3 && !(v[k - 2] - v[k - 1] >= (v[k - 1] - v[k]) / 2)) return false;
-            if (k == 3 && !(v[2] > v[3] && v[2] - v[3] > 1e-6L * v[2])) return false;
+            // Each step a visible part of the value: not rounding that shrinks with the
+            // distance on top of a finite value (a hole's (x^2 - c^2)/(x - c)).
+            if (k >= 3 && !(v[k - 1] - v[k] > 1e-3L * v[k])) return false;
         }
         return true;
     }
@@ -1332,10 +1345,12 @@ TSample FromGrid(const TGridSamples::TPoint& P, long double X) {
 
 TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A,
                       long double B, const TScanSettings& Settings, bool RootsOnly,
-                      const TGridSource& Grid, long long& Budget, int Level) {
+                      const TGridSource& Grid, long long& Budget, int Level,
+                      const std::vector<long double>& LoneUndefined) {
     TAnalysisPart result;
     if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || !std::isfinite(B - A)) return result;
     TScan scan(F, Slope, A, B, Settings, Budget);
+    scan.LoneUndefined = LoneUndefined;
     scan.ShortDecimals = !RootsOnly;
     // Where two functions meet, each one's own search has confirmed its plain cells: their
     // difference is plain there too.
@@ -1350,13 +1365,28 @@ TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long d
 
 TAnalysis AnalyseWhole(const TRealFunction& F, const TRealFunction& Slope, long double A,
                        long double B, const TScanSettings& Settings, bool RootsOnly,
-                       const TGridSource& Grid) {
+                       const TGridSource& Grid,
+                       const std::vector<long double>& LoneUndefined = {}) {
     long long budget = Settings.ExtraEvaluations;
-    TAnalysisPart part = Analyse(F, Slope, A, B, Settings, RootsOnly, Grid, budget, 0);
+    TAnalysisPart part =
+        Analyse(F, Slope, A, B, Settings, RootsOnly, Grid, budget, 0, LoneUndefined);
     TAnalysis result;
     result.Points = std::move(part.Points);
-    Tidy(result.Points, (B - A) / std::max(Settings.Cells, 1));
-    result.Unresolved = std::move(part.Unresolved);
+    const long double step = (B - A) / std::max(Settings.Cells, 1);
+    Tidy(result.Points, step);
+    // A stretch within a cell found by a search inside a cell, beside a pole, a jump or a hole
+    // that the whole search found, is the break's (values growing without bound, or rounding
+    // beside a hole).
+    std::vector<long double> breaks;
+    for (const TSpecialPoint& p : result.Points)
+        if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump || p.Kind == TPointKind::Hole)
+            breaks.push_back(p.X);
+    for (const auto& [lo, hi] : part.Unresolved) {
+        const long double reach = 2 * (hi - lo);
+        const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
+        if (!(hi - lo <= step && it != breaks.end() && *it <= hi + reach))
+            result.Unresolved.emplace_back(lo, hi);
+    }
     return result;
 }
 
@@ -1407,13 +1437,14 @@ TGridSamples SampleGrid(const TRealFunction& F, const TRealFunction& Slope, long
 }
 
 TAnalysis AnalyseFunction(const TRealFunction& F, const TRealFunction& Slope, long double A,
-                          long double B, const TScanSettings& Settings, const TGridSamples* Grid) {
+                          long double B, const TScanSettings& Settings, const TGridSamples* Grid,
+                          const std::vector<long double>& LoneUndefined) {
     TGridSource source;
     if (Fits(Grid, A, B, Settings))
         source = [Grid](int i, long double x) {
             return FromGrid(Grid->Points[static_cast<size_t>(i)], x);
         };
-    return AnalyseWhole(F, Slope, A, B, Settings, false, source);
+    return AnalyseWhole(F, Slope, A, B, Settings, false, source, LoneUndefined);
 }
 
 TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlope,
