@@ -885,8 +885,7 @@ private:
     // Whether |F| grows without bound towards X (where F is V) from the side -Direction: of one
     // sign, larger and larger at a distance of Scale, 16 Scale, ... 65536 Scale (as far as F
     // is defined beyond the first three), by steps that do not shrink as a continuous
-    // function's do (a logarithm's steps stay alike, a power's grow), each a thousandth of
-    // the value at least.
+    // function's do (a logarithm's steps stay alike, a power's grow).
     bool GrowsTowards(long double X, long double V, int Direction, long double Scale) const {
         const long double d = std::max(64 * Ulp(X), Scale);
         long double v[6] = {std::fabs(V)};
@@ -896,9 +895,14 @@ private:
             v[k] = std::fabs(*w);
             if (!(v[k - 1] >= v[k])) return false;
             if (k >= 3 && !(v[k - 2] - v[k - 1] >= (v[k - 1] - v[k]) / 2)) return false;
-            // Each step a visible part of the value: not rounding that shrinks with the
-            // distance on top of a finite value (a hole's (x^2 - c^2)/(x - c)).
-            if (k >= 3 && !(v[k - 1] - v[k] > 1e-3L * v[k])) return false;
+            // Steps that grow as a power's do are most of the value, as a power's are: not
+            // rounding that shrinks with the distance on top of a finite value (a hole's
+            // (x^2 - c^2)/(x - c)).
+            if (k == 3 && !(v[2] > v[3] && v[2] - v[3] > 1e-6L * v[2])) return false;
+            if (k >= 3) {
+                const long double near = v[k - 2] - v[k - 1], far = v[k - 1] - v[k];
+                if (near > 2 * far && !(4 * far >= (near / far - 1) * v[k])) return false;
+            }
         }
         return true;
     }
