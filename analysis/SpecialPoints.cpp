@@ -161,6 +161,48 @@ long double Hermite(long double F0, long double S0, long double F1, long double 
            S1 * (u3 - u2);
 }
 
+// Whether the differences of the four values V, taken at distances halving each time,
+// shrink at least by Ratio each time (to the rounding of the values).
+bool Converges(const long double* V, long double Ratio) {
+    for (int k = 0; k + 2 < 4; ++k) {
+        const long double rounding =
+            64 * Eps * (std::fabs(V[k]) + std::fabs(V[k + 1]) + std::fabs(V[k + 2]));
+        if (!(std::fabs(V[k + 1] - V[k + 2]) <= Ratio * std::fabs(V[k] - V[k + 1]) + rounding))
+            return false;
+    }
+    return true;
+}
+
+// The poles, jumps and holes among Points (ordered by X), in that order.
+std::vector<TSpecialPoint> BreaksAmong(const std::vector<TSpecialPoint>& Points) {
+    std::vector<TSpecialPoint> breaks;
+    for (const TSpecialPoint& p : Points)
+        if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump || p.Kind == TPointKind::Hole)
+            breaks.push_back(p);
+    std::sort(breaks.begin(), breaks.end(),
+              [](const TSpecialPoint& p, const TSpecialPoint& q) { return p.X < q.X; });
+    return breaks;
+}
+
+// Whether one of Breaks explains a doubtful stretch [Lo, Hi]: a pole or a jump within twice its
+// width (values growing without bound, a cell across a step); a hole only within the rounding
+// that surrounds it (where its slope's formula is mostly rounding), some 64 square roots of the
+// unit's part of its place or of the cell Step, since beyond that F is plain beside a hole
+// unless it turns without end there (x sin(1/x) at 0).
+bool BreakExplains(const std::vector<TSpecialPoint>& Breaks, long double Lo, long double Hi,
+                   long double Step) {
+    const long double reach = 2 * (Hi - Lo);
+    auto it = std::lower_bound(Breaks.begin(), Breaks.end(), Lo - reach,
+                               [](const TSpecialPoint& p, long double x) { return p.X < x; });
+    for (; it != Breaks.end() && it->X <= Hi + reach; ++it) {
+        if (it->Kind != TPointKind::Hole) return true;
+        const long double rounding = 64 * std::sqrt(Eps) * (std::fabs(it->X) + Step);
+        if (Lo - it->X <= rounding && it->X - Hi <= rounding && Hi - Lo <= 2 * rounding)
+            return true;
+    }
+    return false;
+}
+
 // The base grid's I-th sample (at X) when it is known beforehand.
 using TGridSource = std::function<TSample(int I, long double X)>;
 
@@ -481,18 +523,11 @@ public:
         std::vector<std::pair<long double, long double>> doubtful;
         for (const auto& [a, b] : Scan.Doubtful)
             if (!LocateBreak(a, b)) doubtful.emplace_back(a.X, b.X);
-        // A doubtful cell beside a pole, a jump or a hole is explained by it.
-        std::vector<long double> breaks;
-        for (const TSpecialPoint& p : Points)
-            if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump ||
-                p.Kind == TPointKind::Hole)
-                breaks.push_back(p.X);
-        std::sort(breaks.begin(), breaks.end());
+        // A doubtful cell beside a pole, a jump or a hole may be explained by it.
+        const std::vector<TSpecialPoint> breaks = BreaksAmong(Points);
         std::vector<std::pair<long double, long double>> searched;
         for (const auto& [lo, hi] : doubtful) {
-            const long double reach = 2 * (hi - lo);
-            const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
-            if (it != breaks.end() && *it <= hi + reach) continue;
+            if (BreakExplains(breaks, lo, hi, Scan.Step)) continue;
             if (Level < MaxLevel && Scan.Budget > 0) {
                 searched.emplace_back(lo, hi);
                 // The step shrinks once more: the cell searched as a whole interval.
@@ -508,10 +543,10 @@ public:
             }
         }
         // Beside a point where F stops being defined, the finest part is named where the parts
-        // next to it were doubtful and no break explains them.
+        // next to it were doubtful with no break to explain them, and none explains it.
         std::vector<std::pair<long double, long double>> troubled = Scan.OutOfBudget;
-        for (const auto& [a, b] : Scan.Doubtful)
-            troubled.emplace_back(a.X, b.X);
+        for (const auto& [lo, hi] : doubtful)
+            if (!BreakExplains(breaks, lo, hi, Scan.Step)) troubled.emplace_back(lo, hi);
         std::sort(troubled.begin(), troubled.end());
         for (const auto& [lo, hi] : Scan.Stubs) {
             const long double reach = 4 * (hi - lo);
@@ -520,8 +555,7 @@ public:
             bool near = false;
             for (auto k = t; k != troubled.end() && k->first <= hi + reach && !near; ++k)
                 near = k->second >= lo - reach;
-            const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
-            if (near && !(it != breaks.end() && *it <= hi + reach)) AddUnresolved(lo, hi);
+            if (near && !BreakExplains(breaks, lo, hi, Scan.Step)) AddUnresolved(lo, hi);
         }
         // A turn that did not fit its cell is followed by the search inside the cell, if any.
         std::sort(searched.begin(), searched.end());
@@ -916,17 +950,7 @@ private:
         const auto l = Value(Lo), r = Value(Hi);
         const long double x = Lo + (Hi - Lo) / 2;
         bool sampled = false;
-        // The differences of V's neighbours shrink at least by Ratio each time d halves.
-        const auto converges = [](const long double* v, long double ratio) {
-            for (int k = 0; k + 2 < 4; ++k) {
-                const long double rounding =
-                    64 * Eps * (std::fabs(v[k]) + std::fabs(v[k + 1]) + std::fabs(v[k + 2]));
-                if (!(std::fabs(v[k + 1] - v[k + 2]) <=
-                      ratio * std::fabs(v[k] - v[k + 1]) + rounding))
-                    return false;
-            }
-            return true;
-        };
+        const auto converges = Converges;
         for (long double d = 16 * Scan.Step; d >= Scan.Step / 64; d /= 4) {
             long double m[4], left[4], right[4];
             bool ok = true;
@@ -945,6 +969,21 @@ private:
         }
         if (sampled) return std::nullopt;
         return *l + (*r - *l) / 2;
+    }
+
+    // Whether F settles towards its value at X from the side Side (±1), as a continuous
+    // function does: at 8, 4, 2 and 1 times 64 units away from X its values converge. A jump
+    // has each of its sides settle; F turning without end between neighbouring numbers
+    // (x sin(1/x) near 0) has neither.
+    bool SideSettles(long double X, int Side) const {
+        const long double d = 64 * Ulp(X) + LDBL_TRUE_MIN;
+        long double v[4];
+        for (int k = 0; k < 4; ++k) {
+            const auto w = Value(X + Side * d * (8 >> k));
+            if (!w) return false;
+            v[k] = *w;
+        }
+        return Converges(v, 0.6L);
     }
 
     // What F does between the neighbouring defined points Lo < Hi (with Undefined between them
@@ -966,7 +1005,8 @@ private:
                 scatter = std::max(scatter, std::fabs(*w - v));
         }
         const long double jump = std::fabs(R - L);
-        if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R))) {
+        if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R)) &&
+            SideSettles(Lo, -1) && SideSettles(Hi, 1)) {
             return TSpecialPoint{TPointKind::Jump, Simplest(Lo, Hi), 0};
         }
         if (Undefined)
@@ -1378,19 +1418,12 @@ TAnalysis AnalyseWhole(const TRealFunction& F, const TRealFunction& Slope, long 
     result.Points = std::move(part.Points);
     const long double step = (B - A) / std::max(Settings.Cells, 1);
     Tidy(result.Points, step);
-    // A stretch within a cell found by a search inside a cell, beside a pole, a jump or a hole
-    // that the whole search found, is the break's (values growing without bound, or rounding
-    // beside a hole).
-    std::vector<long double> breaks;
-    for (const TSpecialPoint& p : result.Points)
-        if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump || p.Kind == TPointKind::Hole)
-            breaks.push_back(p.X);
-    for (const auto& [lo, hi] : part.Unresolved) {
-        const long double reach = 2 * (hi - lo);
-        const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
-        if (!(hi - lo <= step && it != breaks.end() && *it <= hi + reach))
+    // A stretch within a cell, found by a search inside a cell, may be explained by a break
+    // that the whole search found.
+    const std::vector<TSpecialPoint> breaks = BreaksAmong(result.Points);
+    for (const auto& [lo, hi] : part.Unresolved)
+        if (!(hi - lo <= step && BreakExplains(breaks, lo, hi, step)))
             result.Unresolved.emplace_back(lo, hi);
-    }
     return result;
 }
 

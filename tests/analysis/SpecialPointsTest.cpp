@@ -376,4 +376,16 @@ TEST(Scan, OscillationBesideAnUndefinedGridPointIsNamed) {
     EXPECT_TRUE(missed.empty()) << missed.size() << " missed, the first at " << missed.front();
 }
 
+// x sin(1/x) tends to 0 at 0 (a hole) while turning without end beside it: the hole explains
+// nothing around it, and neighbouring numbers whose values differ wildly make no jump.
+TEST(Scan, TurnsWithoutEndBesideAHoleAreNamed) {
+    const TAnalysis result = AnalyseFormula("x*sin(1/x)", -0.1L, 0.1L);
+    bool zeroNamed = false;
+    for (const auto& [lo, hi] : result.Unresolved)
+        zeroNamed = zeroNamed || (lo < -1e-9L && 1e-9L < hi);
+    EXPECT_TRUE(zeroNamed);
+    for (const TSpecialPoint& p : result.Points)
+        EXPECT_TRUE(p.Kind != K::Pole && p.Kind != K::Jump) << Describe({p});
+}
+
 } // namespace

@@ -60,7 +60,8 @@ TEST(UndefinedPoints, HolesAndPolesAtConstantsAreFoundExactly) {
         EXPECT_EQ(result.Points[0].Kind, h.Kind);
         EXPECT_EQ(result.Points[0].X, c);
         EXPECT_NEAR(double(result.Points[0].Y), double(h.Y), 1e-15);
-        EXPECT_TRUE(result.Unresolved.empty());
+        for (const auto& [lo, hi] : result.Unresolved)
+            ADD_FAILURE() << "named [" << double(lo - c) << "; " << double(hi - c) << "] from c";
     }
 }
 

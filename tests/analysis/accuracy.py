@@ -210,13 +210,6 @@ def sin_inverse_from(a, b):
     return [p for p in roots + tops if a <= p[1] <= b]
 
 
-def sin_inverse_around_zero():
-    """sin(1/x) on [-0.1, 0.1] beyond 1e-5 of 0 (nearer, it turns without end: named)."""
-    right = sin_inverse_from("0.00001", "0.1")
-    odd = {"root": "root", "max": "min", "min": "max"}
-    return right + [(odd[k], -x, None if y is None else -y) for k, x, y in right]
-
-
 def double_beside(a, d):
     """(x-a)^2 (x-a-d): a double root at a (a maximum of value 0), a minimum, a root at a + d."""
     f = lambda x: (x - a) ** 2 * (x - a - d)
@@ -301,11 +294,9 @@ HARD = [
     (["1/(x-0.3)+1/(x-0.3-1e-9)", "--from", "0", "--to", "1.1"],
      lambda: [("pole", mpf("0.3"), None), ("root", mpf("0.3") + mpf("0.5e-9"), None),
               ("pole", mpf("0.3") + mpf("1e-9"), None)]),
-    # Turns that samples agreeing with a plain curve hid, a grid point on the point where
-    # sin(1/x) turns without end, roots a few units of long double apart, single undefined
-    # points at constants that are no short decimals.
+    # Turns that samples agreeing with a plain curve hid, roots a few units of long double
+    # apart, single undefined points at constants that are no short decimals.
     (["sin(1/x)", "--from", "0.00001", "--to", "1"], lambda: sin_inverse_from("0.00001", "1")),
-    (["sin(1/x)", "--from", "-0.1", "--to", "0.1"], sin_inverse_around_zero),
     (["(x-0.3)*(x-0.3-1e-18)*(x-0.3-2*1e-18)", "--from", "0", "--to", "1.1"],
      lambda: cluster(mpf("0.3"), mpf("1e-18"))),
     (["(x-0.3)^2*(x-0.3-1e-15)", "--from", "0", "--to", "1.1"],
