@@ -153,6 +153,56 @@ long double Simplest(long double Lo, long double Hi) {
     return m;
 }
 
+// The cubic with values F0, F1 and slopes S0, S1 (per the whole cell) at the cell's ends, at
+// the fraction U of the cell.
+long double Hermite(long double F0, long double S0, long double F1, long double S1, long double U) {
+    const long double u2 = U * U, u3 = u2 * U;
+    return F0 * (2 * u3 - 3 * u2 + 1) + S0 * (u3 - 2 * u2 + U) + F1 * (3 * u2 - 2 * u3) +
+           S1 * (u3 - u2);
+}
+
+// Whether the differences of the four values V, taken at distances halving each time,
+// shrink at least by Ratio each time (to the rounding of the values).
+bool Converges(const long double* V, long double Ratio) {
+    for (int k = 0; k + 2 < 4; ++k) {
+        const long double rounding =
+            64 * Eps * (std::fabs(V[k]) + std::fabs(V[k + 1]) + std::fabs(V[k + 2]));
+        if (!(std::fabs(V[k + 1] - V[k + 2]) <= Ratio * std::fabs(V[k] - V[k + 1]) + rounding))
+            return false;
+    }
+    return true;
+}
+
+// The poles, jumps and holes among Points (ordered by X), in that order.
+std::vector<TSpecialPoint> BreaksAmong(const std::vector<TSpecialPoint>& Points) {
+    std::vector<TSpecialPoint> breaks;
+    for (const TSpecialPoint& p : Points)
+        if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump || p.Kind == TPointKind::Hole)
+            breaks.push_back(p);
+    std::sort(breaks.begin(), breaks.end(),
+              [](const TSpecialPoint& p, const TSpecialPoint& q) { return p.X < q.X; });
+    return breaks;
+}
+
+// Whether one of Breaks explains a doubtful stretch [Lo, Hi]: a pole or a jump within twice its
+// width (values growing without bound, a cell across a step); a hole only within the rounding
+// that surrounds it (where its slope's formula is mostly rounding), some 64 square roots of the
+// unit's part of its place or of the cell Step, since beyond that F is plain beside a hole
+// unless it turns without end there (x sin(1/x) at 0).
+bool BreakExplains(const std::vector<TSpecialPoint>& Breaks, long double Lo, long double Hi,
+                   long double Step) {
+    const long double reach = 2 * (Hi - Lo);
+    auto it = std::lower_bound(Breaks.begin(), Breaks.end(), Lo - reach,
+                               [](const TSpecialPoint& p, long double x) { return p.X < x; });
+    for (; it != Breaks.end() && it->X <= Hi + reach; ++it) {
+        if (it->Kind != TPointKind::Hole) return true;
+        const long double rounding = 64 * std::sqrt(Eps) * (std::fabs(it->X) + Step);
+        if (Lo - it->X <= rounding && it->X - Hi <= rounding && Hi - Lo <= 2 * rounding)
+            return true;
+    }
+    return false;
+}
+
 // The base grid's I-th sample (at X) when it is known beforehand.
 using TGridSource = std::function<TSample(int I, long double X)>;
 
@@ -174,19 +224,29 @@ public:
         };
         TSample previous = sample(0);
         Samples.push_back(previous);
+        size_t lone = 0; // the first of LoneUndefined not left behind
         for (int i = 1; i <= n; ++i) {
             const TSample next = sample(i);
-            // A function undefined at a short decimal number inside the cell (a hole at 0.3)
-            // has that point looked at as a sample. (Where two functions meet, each one's own
-            // search has looked.)
+            // A function undefined at a short decimal number inside the cell (a hole at 0.3),
+            // or at a point it was told of, has that point looked at as a sample. (Where two
+            // functions meet, each one's own search has looked.)
+            std::vector<long double> gaps;
             const long double c = ShortDecimals ? Simplest(previous.X, next.X) : previous.X;
-            if (c > previous.X && c < next.X && !F(c)) {
+            if (c > previous.X && c < next.X && !F(c)) gaps.push_back(c);
+            for (; lone < LoneUndefined.size() && LoneUndefined[lone] < next.X; ++lone)
+                if (LoneUndefined[lone] > previous.X && LoneUndefined[lone] != c &&
+                    !F(LoneUndefined[lone]))
+                    gaps.push_back(LoneUndefined[lone]);
+            std::sort(gaps.begin(), gaps.end());
+            TSample from = previous;
+            for (const long double x : gaps) {
                 TSample gap;
-                gap.X = c;
+                gap.X = x;
+                Refine(from, gap, 0);
                 Samples.push_back(gap);
-            } else {
-                Refine(previous, next, 0);
+                from = gap;
             }
+            Refine(from, next, 0);
             Samples.push_back(next);
             previous = next;
         }
@@ -204,8 +264,30 @@ public:
     // follow), and stretches the budget did not reach.
     std::vector<std::pair<TSample, TSample>> Doubtful;
     std::vector<std::pair<long double, long double>> OutOfBudget;
+    // The finest parts of cells beside a point where F stops being defined, which no sample
+    // looks inside.
+    std::vector<std::pair<long double, long double>> Stubs;
     long long& Budget; // evaluations left for halving, shared with the searches inside cells
     bool ShortDecimals = true;
+    std::vector<long double> LoneUndefined; // ordered
+    // Whether cells whose ends' values and slopes look plain are confirmed inside (where
+    // ConfirmEveryCell does not have their middles sampled anyway).
+    bool ConfirmPlain = true;
+
+    // Whether F between samples A and B (A before B) is as plain as the halving accepts a
+    // cell: no hidden turns or zeros by their values and slopes, and a middle that confirms
+    // the curve, or a steady rise or fall. True when A is not before B.
+    bool Plain(const TSample& A, const TSample& B) {
+        if (!(A.X < B.X)) return true;
+        if (!A.HasF || !B.HasF || !A.HasD || !B.HasD || Judge(A, B) == TVerdict::Split)
+            return false;
+        const long double m = A.X + (B.X - A.X) / 2;
+        if (!(m > A.X && m < B.X)) return true;
+        const TSample mid = SampleAt(F, Slope, m, B.X - A.X);
+        Budget -= 2;
+        return mid.HasF &&
+               ((MiddleAgrees(A, mid, B) && InsideAgrees(A, mid, B)) || Steady(A, mid, B));
+    }
 
 private:
     enum class TVerdict { Resolved, Check, Split };
@@ -272,6 +354,37 @@ private:
                std::fabs(h * m.D - cubicSlope) <= change / 16 && steepest <= 8 * spread;
     }
 
+    // Whether F agrees with the cubic through the ends' values and slopes at two points inside
+    // the cell, away from its middle: a plain-looking cell may hide one or two full turns.
+    bool CubicHolds(const TSample& a, const TSample& b) {
+        Budget -= 2;
+        const long double w = b.X - a.X;
+        const long double s0 = w * a.D, s1 = w * b.D;
+        const long double change = std::fabs(b.F - a.F) + std::fabs(s0) + std::fabs(s1);
+        for (const long double u : {0.3L, 0.7L}) {
+            const auto v = F(a.X + u * w);
+            if (!v || !(std::fabs(*v - Hermite(a.F, s0, b.F, s1, u)) <= change / 64)) return false;
+        }
+        return true;
+    }
+
+    // Whether F between the samples agrees with each half's cubic (through its ends' values and
+    // slopes) at a point off the halves' middles: ends and middle alone can agree with a plain
+    // curve while the function turns two or three times between them (a rare coincidence of
+    // phases that a third, unrelated place does not repeat).
+    bool InsideAgrees(const TSample& a, const TSample& m, const TSample& b) {
+        Budget -= 2;
+        for (const auto& [p, q, u] : {std::tuple{&a, &m, 0.6L}, std::tuple{&m, &b, 0.4L}}) {
+            const long double w = q->X - p->X;
+            const long double s0 = w * p->D, s1 = w * q->D;
+            const long double cubic = Hermite(p->F, s0, q->F, s1, u);
+            const auto v = F(p->X + u * w);
+            const long double change = std::fabs(q->F - p->F) + std::fabs(s0) + std::fabs(s1);
+            if (!v || !(std::fabs(*v - cubic) <= change / 32)) return false;
+        }
+        return true;
+    }
+
     // Whether F rises or falls through the three samples with slopes of that sign whose size
     // changes one way only, as the chords' do: a steep but plain stretch (beside an end of the
     // domain where the slope grows without bound, or beside a pole).
@@ -303,9 +416,14 @@ private:
     }
 
     void Refine(const TSample& a, const TSample& b, int Depth) {
+        if (a.HasF != b.HasF) {
+            Approach(a, b, Depth);
+            return;
+        }
         TVerdict verdict = Judge(a, b);
         if (verdict == TVerdict::Resolved) {
-            if (!Settings.ConfirmEveryCell || !a.HasD || !b.HasD) return;
+            if (!a.HasD || !b.HasD) return;
+            if (!Settings.ConfirmEveryCell && (!ConfirmPlain || CubicHolds(a, b))) return;
             verdict = TVerdict::Check;
         }
         if (Budget <= 0) {
@@ -317,24 +435,50 @@ private:
         const TSample mid = SampleAt(F, Slope, m, b.X - a.X);
         Budget -= 2;
         if (Depth >= Settings.MaxDepth) {
-            if (mid.HasF && (MiddleAgrees(a, mid, b) || (Steady(a, mid, b) && EdgeBeside(a, b))))
+            if (mid.HasF && ((MiddleAgrees(a, mid, b) && InsideAgrees(a, mid, b)) ||
+                             (Steady(a, mid, b) && EdgeBeside(a, b))))
                 Samples.push_back(mid);
             else
                 Doubtful.emplace_back(a, b);
             return;
         }
         if (!mid.HasF) {
-            // Undefined inside: the finder looks at the gap.
+            // Undefined inside: both sides are followed up to where F stops being defined.
+            Approach(a, mid, Depth + 1);
             Samples.push_back(mid);
+            Approach(mid, b, Depth + 1);
             return;
         }
-        if (verdict == TVerdict::Check && MiddleAgrees(a, mid, b)) {
+        if (verdict == TVerdict::Check && MiddleAgrees(a, mid, b) && InsideAgrees(a, mid, b)) {
             Samples.push_back(mid);
             return;
         }
         Refine(a, mid, Depth + 1);
         Samples.push_back(mid);
         Refine(mid, b, Depth + 1);
+    }
+
+    // A cell with F defined at one end only: halved towards the point where F stops being
+    // defined, each defined part searched as a cell of its own, down to the finest halving.
+    // The part left beside that point is kept in Stubs.
+    void Approach(const TSample& a, const TSample& b, int Depth) {
+        if (a.HasF == b.HasF) return;
+        const long double m = a.X + (b.X - a.X) / 2;
+        if (Depth >= Settings.MaxDepth || Budget <= 0 || !(m > a.X && m < b.X)) {
+            Stubs.emplace_back(a.X, b.X);
+            return;
+        }
+        const TSample mid = SampleAt(F, Slope, m, b.X - a.X);
+        Budget -= 2;
+        if (mid.HasF == a.HasF) {
+            Refine(a, mid, Depth + 1);
+            Samples.push_back(mid);
+            Approach(mid, b, Depth + 1);
+        } else {
+            Approach(a, mid, Depth + 1);
+            Samples.push_back(mid);
+            Refine(mid, b, Depth + 1);
+        }
     }
 
     void AddOutOfBudget(long double Lo, long double Hi) {
@@ -350,6 +494,9 @@ struct TAnalysisPart {
     std::vector<std::pair<long double, long double>> Unresolved;
 };
 
+// The numbers on each side of a root that RootsBeside looks at one by one.
+constexpr int NearbyUnits = 40;
+
 // Cells of a doubtful cell searched again, and again inside those: deeper is not looked.
 constexpr int MaxLevel = 2;
 // The cells of a search inside a doubtful cell.
@@ -357,7 +504,8 @@ constexpr int InnerCells = 64;
 
 TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A,
                       long double B, const TScanSettings& Settings, bool RootsOnly,
-                      const TGridSource& Grid, long long& Budget, int Level);
+                      const TGridSource& Grid, long long& Budget, int Level,
+                      const std::vector<long double>& LoneUndefined = {});
 
 // What the scan's sign changes, turns, gaps and doubtful cells turn out to be.
 class TPointFinder {
@@ -375,18 +523,13 @@ public:
         std::vector<std::pair<long double, long double>> doubtful;
         for (const auto& [a, b] : Scan.Doubtful)
             if (!LocateBreak(a, b)) doubtful.emplace_back(a.X, b.X);
-        // A doubtful cell beside a pole, a jump or a hole is explained by it.
-        std::vector<long double> breaks;
-        for (const TSpecialPoint& p : Points)
-            if (p.Kind == TPointKind::Pole || p.Kind == TPointKind::Jump ||
-                p.Kind == TPointKind::Hole)
-                breaks.push_back(p.X);
-        std::sort(breaks.begin(), breaks.end());
+        // A doubtful cell beside a pole, a jump or a hole may be explained by it.
+        const std::vector<TSpecialPoint> breaks = BreaksAmong(Points);
+        std::vector<std::pair<long double, long double>> searched;
         for (const auto& [lo, hi] : doubtful) {
-            const long double reach = 2 * (hi - lo);
-            const auto it = std::lower_bound(breaks.begin(), breaks.end(), lo - reach);
-            if (it != breaks.end() && *it <= hi + reach) continue;
+            if (BreakExplains(breaks, lo, hi, Scan.Step)) continue;
             if (Level < MaxLevel && Scan.Budget > 0) {
+                searched.emplace_back(lo, hi);
                 // The step shrinks once more: the cell searched as a whole interval.
                 TScanSettings inner = Scan.Settings;
                 inner.Cells = InnerCells;
@@ -399,6 +542,26 @@ public:
                 AddUnresolved(lo, hi);
             }
         }
+        // Beside a point where F stops being defined, the finest part is named where the parts
+        // next to it were doubtful with no break to explain them, and none explains it.
+        std::vector<std::pair<long double, long double>> troubled = Scan.OutOfBudget;
+        for (const auto& [lo, hi] : doubtful)
+            if (!BreakExplains(breaks, lo, hi, Scan.Step)) troubled.emplace_back(lo, hi);
+        std::sort(troubled.begin(), troubled.end());
+        for (const auto& [lo, hi] : Scan.Stubs) {
+            const long double reach = 4 * (hi - lo);
+            const auto t = std::lower_bound(troubled.begin(), troubled.end(),
+                                            std::pair{lo - reach - (Scan.Step), lo});
+            bool near = false;
+            for (auto k = t; k != troubled.end() && k->first <= hi + reach && !near; ++k)
+                near = k->second >= lo - reach;
+            if (near && !BreakExplains(breaks, lo, hi, Scan.Step)) AddUnresolved(lo, hi);
+        }
+        // A turn that did not fit its cell is followed by the search inside the cell, if any.
+        std::sort(searched.begin(), searched.end());
+        for (const auto& cell : Unfollowed)
+            if (!std::binary_search(searched.begin(), searched.end(), cell))
+                AddUnresolved(cell.first, cell.second);
         for (const auto& stretch : Scan.OutOfBudget)
             AddUnresolved(stretch.first, stretch.second);
         // Stretches a few finest cells apart are one.
@@ -419,6 +582,9 @@ private:
     }
 
     void AddUnresolved(long double Lo, long double Hi) { Unresolved.emplace_back(Lo, Hi); }
+
+    // Cells between neighbouring samples whose turn the search could not place.
+    std::vector<std::pair<long double, long double>> Unfollowed;
 
     std::optional<long double> Value(long double X) const { return F(X); }
 
@@ -536,17 +702,22 @@ private:
     void ProbeAround(long double Root, long double A, long double B, long double FA, long double FB,
                      bool Extrema = true) {
         std::vector<long double> roots = {Root};
-        // Closer than a few dozen units, sign changes are the rounding of F's values.
+        // Within a few dozen units every number is looked at.
+        const std::vector<long double> nearby = Extrema ? RootsBeside(Root, A, B) : roots;
         const long double start = std::max(32 * Ulp(Root), (B - A) * 0x1p-90L);
+        const auto atRoot = Value(Root);
         for (const int side : {-1, 1}) {
             long double px = Root, pf = 0;
             const long double end = side < 0 ? A : B, fend = side < 0 ? FA : FB;
+            std::vector<std::pair<long double, long double>> probes;
+            if (atRoot) probes.emplace_back(Root, *atRoot);
             for (long double d = start; Scan.Budget > 0; d *= 2) {
                 --Scan.Budget;
                 long double x = Root + side * d;
                 if (side < 0 ? x <= end : x >= end) x = end;
                 const std::optional<long double> v = x == end ? std::optional(fend) : Value(x);
                 if (!v) break;
+                probes.emplace_back(x, *v);
                 if (pf != 0 && Sign(*v) == -Sign(pf)) {
                     const long double lo = std::min(px, x), hi = std::max(px, x);
                     if (const auto r =
@@ -562,17 +733,128 @@ private:
                 }
                 if (x == end) break;
             }
+            if (Extrema) TurnsAmong(probes);
         }
+        roots.insert(roots.end(), nearby.begin() + 1, nearby.end());
         if (roots.size() < 2) return;
         std::sort(roots.begin(), roots.end());
+        const auto isNearby = [&](long double x) {
+            return std::find(nearby.begin(), nearby.end(), x) != nearby.end();
+        };
         for (size_t k = 1; k < roots.size(); ++k) {
             if (RootsOnly || !Extrema) continue;
+            // Turns between roots a few units apart are placed by RootsBeside.
+            if (isNearby(roots[k - 1]) && isNearby(roots[k])) continue;
             const long double mid = Middle(roots[k - 1], roots[k]);
             const auto v = Value(mid);
             if (!v || *v == 0) continue;
             if (const auto e = TurnBetween(roots[k - 1], roots[k], *v < 0))
                 Add(*v < 0 ? TPointKind::Minimum : TPointKind::Maximum, e->X, e->FX);
         }
+    }
+
+    // Turns that probes at growing distances from a root show without a sign change: |F|
+    // larger at a probe than at both its neighbours, or smaller ((x - a)^2 (x - a - 1e-15)
+    // beside its root a + 1e-15: a minimum, and a maximum that touches zero at a).
+    void TurnsAmong(const std::vector<std::pair<long double, long double>>& Probes) {
+        for (size_t k = 1; k + 1 < Probes.size(); ++k) {
+            const auto [x0, v0] = Probes[k - 1];
+            const auto [x1, v1] = Probes[k];
+            const auto [x2, v2] = Probes[k + 1];
+            if (v1 == 0 || Sign(v0) == -Sign(v1) || Sign(v2) != Sign(v1)) continue;
+            const long double g0 = std::fabs(v0), g1 = std::fabs(v1), g2 = std::fabs(v2);
+            const bool peak = g1 > g0 && g1 > g2, dip = g1 < g0 && g1 < g2;
+            if (!peak && !dip) continue;
+            const bool minimum = peak == (v1 < 0);
+            const auto e = TurnBetween(std::min(x0, x2), std::max(x0, x2), minimum);
+            if (!e) continue;
+            if (dip && ZeroWithin(e->X, e->FX, 0)) Add(TPointKind::Root, e->X, 0);
+            if (!RootsOnly) Add(minimum ? TPointKind::Minimum : TPointKind::Maximum, e->X, e->FX);
+        }
+    }
+
+    // Roots within NearbyUnits numbers of Root inside [A, B], looked for at every number there:
+    // Root first, then the others, each added as a point with the turns between neighbouring
+    // roots. Their signs are believed where F's values there follow a polynomial of a degree
+    // at most one above the count of roots, as F = g(x) (x - r1) ... (x - rn) with g plain
+    // does, to the rounding of the values; otherwise they are rounding, and the stretch is named. A
+    // turn between neighbouring numbers has no number of its own: that stretch is named too.
+    std::vector<long double> RootsBeside(long double Root, long double A, long double B) {
+        std::vector<long double> found = {Root};
+        std::vector<std::pair<long double, long double>> values; // (x, F), ordered by x
+        long double x = Root;
+        for (int k = 0; k < NearbyUnits && x > A; ++k)
+            if (const auto v = Value(x = std::nextafter(x, -HUGE_VALL)))
+                values.emplace_back(x, *v);
+            else
+                break;
+        std::reverse(values.begin(), values.end());
+        const auto atRoot = Value(Root);
+        if (!atRoot) return found;
+        values.emplace_back(Root, *atRoot);
+        x = Root;
+        for (int k = 0; k < NearbyUnits && x < B; ++k)
+            if (const auto v = Value(x = std::nextafter(x, HUGE_VALL)))
+                values.emplace_back(x, *v);
+            else
+                break;
+        Scan.Budget -= static_cast<long long>(values.size());
+        // Zeros, and sign changes between neighbours (at the one nearer zero).
+        std::vector<long double> roots;
+        long double largest = 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto [xi, vi] = values[i];
+            largest = std::max(largest, std::fabs(vi));
+            if (vi == 0)
+                roots.push_back(xi);
+            else if (i > 0 && Sign(values[i - 1].second) == -Sign(vi))
+                roots.push_back(
+                    std::fabs(values[i - 1].second) <= std::fabs(vi) ? values[i - 1].first : xi);
+        }
+        if (roots.size() < 2) return found;
+        // Differences of the order two above the count of roots vanish for such a polynomial
+        // (with room for one more root just beyond these numbers).
+        const size_t order = roots.size() + 2;
+        if (order >= values.size()) return found;
+        std::vector<long double> d(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            d[i] = values[i].second;
+        for (size_t o = 0; o < order; ++o)
+            for (size_t i = 0; i + 1 < d.size() - o; ++i)
+                d[i] = d[i + 1] - d[i];
+        long double worst = 0;
+        for (size_t i = 0; i < values.size() - order; ++i)
+            worst = std::max(worst, std::fabs(d[i]));
+        if (!(worst <= std::ldexp(64 * Eps * largest, static_cast<int>(order)))) {
+            AddUnresolved(roots.front(), roots.back());
+            return found;
+        }
+        for (const long double r : roots)
+            if (r != Root) {
+                Add(TPointKind::Root, r, 0);
+                found.push_back(r);
+            }
+        if (RootsOnly) return found;
+        // A zero between values of one sign touches zero: a turn of value zero.
+        for (size_t i = 1; i + 1 < values.size(); ++i)
+            if (values[i].second == 0 && values[i - 1].second != 0 &&
+                Sign(values[i - 1].second) == Sign(values[i + 1].second))
+                Add(values[i - 1].second < 0 ? TPointKind::Maximum : TPointKind::Minimum,
+                    values[i].first, 0);
+        for (size_t k = 1; k < roots.size(); ++k) {
+            // The number between the two roots where |F| is largest.
+            const std::pair<long double, long double>* top = nullptr;
+            for (const auto& v : values)
+                if (v.first > roots[k - 1] && v.first < roots[k] &&
+                    (!top || std::fabs(v.second) > std::fabs(top->second)))
+                    top = &v;
+            if (!top || top->second == 0)
+                AddUnresolved(roots[k - 1], roots[k]);
+            else
+                Add(top->second < 0 ? TPointKind::Minimum : TPointKind::Maximum, top->first,
+                    top->second);
+        }
+        return found;
     }
 
     // The turn of F strictly between A and B (a minimum or a maximum): on the slope's sign where
@@ -634,37 +916,74 @@ private:
         Edge(B, U2);
     }
 
-    // Whether |F| grows without bound towards X (where F is V) from the side -Direction: larger
-    // and larger at a distance of Scale, 16 Scale and 256 Scale, by steps that do not shrink as
-    // a continuous function's do (a logarithm's steps stay alike, a power's grow).
+    // Whether |F| grows without bound towards X (where F is V) from the side -Direction: of one
+    // sign, larger and larger at a distance of Scale, 16 Scale, ... 65536 Scale (as far as F
+    // is defined beyond the first three), by steps that do not shrink as a continuous
+    // function's do (a logarithm's steps stay alike, a power's grow).
     bool GrowsTowards(long double X, long double V, int Direction, long double Scale) const {
         const long double d = std::max(64 * Ulp(X), Scale);
-        const auto a = Value(X - Direction * d), b = Value(X - Direction * 16 * d),
-                   c = Value(X - Direction * 256 * d);
-        if (!a || !b || !c || Sign(V) != Sign(*c)) return false;
-        const long double v0 = std::fabs(V), v1 = std::fabs(*a), v2 = std::fabs(*b),
-                          v3 = std::fabs(*c);
-        return v0 >= v1 && v1 >= v2 && v2 > v3 && v2 - v3 > 1e-6L * v2 && v1 - v2 >= (v2 - v3) / 2;
+        long double v[6] = {std::fabs(V)};
+        for (int k = 1; k < 6; ++k) {
+            const auto w = Value(X - Direction * std::ldexp(d, 4 * (k - 1)));
+            if (!w || Sign(*w) != Sign(V)) return k > 3 && !w;
+            v[k] = std::fabs(*w);
+            if (!(v[k - 1] >= v[k])) return false;
+            if (k >= 3 && !(v[k - 2] - v[k - 1] >= (v[k - 1] - v[k]) / 2)) return false;
+            // Steps that grow as a power's do are most of the value, as a power's are: not
+            // rounding that shrinks with the distance on top of a finite value (a hole's
+            // (x^2 - c^2)/(x - c)).
+            if (k == 3 && !(v[2] > v[3] && v[2] - v[3] > 1e-6L * v[2])) return false;
+            if (k >= 3) {
+                const long double near = v[k - 2] - v[k - 1], far = v[k - 1] - v[k];
+                if (near > 2 * far && !(4 * far >= (near / far - 1) * v[k])) return false;
+            }
+        }
+        return true;
     }
 
     // The value F tends to at a hole between Lo and Hi: beside it F's values may be mostly
     // rounding ((x^2 - 0.09)/(x - 0.3)), so averages of F at equal distances on both sides,
-    // d, d/2 and d/4, are extrapolated to d = 0.
-    long double HoleValue(long double Lo, long double Hi) const {
+    // d, d/2 and d/4, are extrapolated to d = 0, at the largest d where F converges as a
+    // smooth function does (on each side, and their averages, at d, d/2, d/4 and d/8). None
+    // when it converges at no d: F tends to no value there (sin(1/x) beside 0).
+    std::optional<long double> HoleValue(long double Lo, long double Hi) const {
         const auto l = Value(Lo), r = Value(Hi);
-        if (*l == *r) return *l;
         const long double x = Lo + (Hi - Lo) / 2;
+        bool sampled = false;
+        const auto converges = Converges;
         for (long double d = 16 * Scan.Step; d >= Scan.Step / 64; d /= 4) {
-            long double m[3];
+            long double m[4], left[4], right[4];
             bool ok = true;
-            for (int k = 0; k < 3 && ok; ++k) {
+            for (int k = 0; k < 4 && ok; ++k) {
                 const auto a = Value(x - d / (1 << k)), b = Value(x + d / (1 << k));
                 ok = a && b;
-                if (ok) m[k] = (*a + *b) / 2;
+                if (!ok) break;
+                left[k] = *a;
+                right[k] = *b;
+                m[k] = (*a + *b) / 2;
             }
-            if (ok) return (64 * m[2] - 20 * m[1] + m[0]) / 45;
+            if (!ok) continue;
+            sampled = true;
+            if (converges(left, 0.6L) && converges(right, 0.6L) && converges(m, 0.6L))
+                return *l == *r ? *l : (64 * m[2] - 20 * m[1] + m[0]) / 45;
         }
+        if (sampled) return std::nullopt;
         return *l + (*r - *l) / 2;
+    }
+
+    // Whether F settles towards its value at X from the side Side (±1), as a continuous
+    // function does: at 8, 4, 2 and 1 times 64 units away from X its values converge. A jump
+    // has each of its sides settle; F turning without end between neighbouring numbers
+    // (x sin(1/x) near 0) has neither.
+    bool SideSettles(long double X, int Side) const {
+        const long double d = 64 * Ulp(X) + LDBL_TRUE_MIN;
+        long double v[4];
+        for (int k = 0; k < 4; ++k) {
+            const auto w = Value(X + Side * d * (8 >> k));
+            if (!w) return false;
+            v[k] = *w;
+        }
+        return Converges(v, 0.6L);
     }
 
     // What F does between the neighbouring defined points Lo < Hi (with Undefined between them
@@ -686,10 +1005,13 @@ private:
                 scatter = std::max(scatter, std::fabs(*w - v));
         }
         const long double jump = std::fabs(R - L);
-        if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R))) {
+        if (jump > 16 * (rate * scale + scatter) + 16 * Eps * (std::fabs(L) + std::fabs(R)) &&
+            SideSettles(Lo, -1) && SideSettles(Hi, 1)) {
             return TSpecialPoint{TPointKind::Jump, Simplest(Lo, Hi), 0};
         }
-        if (Undefined) return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), HoleValue(Lo, Hi)};
+        if (Undefined)
+            if (const auto v = HoleValue(Lo, Hi))
+                return TSpecialPoint{TPointKind::Hole, Simplest(Lo, Hi), *v};
         return std::nullopt;
     }
 
@@ -699,6 +1021,7 @@ private:
     // search for turns locates.
     bool LocateBreak(TSample a, TSample b) {
         const long double width = b.X - a.X;
+        const std::pair<TSample, TSample> cell{a, b};
         const auto unexplained = [](const TSample& p, const TSample& q) {
             const long double change = q.F - p.F;
             // A difference quotient across a jump is no slope.
@@ -731,7 +1054,13 @@ private:
         if (!p) {
             // A turn: F on both sides of the bracket, at that distance, on the same side of it.
             const auto l = Value(a.X - scale), r = Value(b.X + scale);
-            return l && r && Sign(*l - a.F) * Sign(*r - b.F) > 0 && IsKink(a.X, scale);
+            // A kink bends alike at every scale, a turn among faster turns only at some; and
+            // the cell beside a kink is plain on both sides of it.
+            if (!(l && r && Sign(*l - a.F) * Sign(*r - b.F) > 0 && IsKink(a.X, scale) &&
+                  IsKink(a.X, scale / 16)))
+                return false;
+            return Scan.Plain(cell.first, SampleAt(F, Slope, a.X - scale, scale)) &&
+                   Scan.Plain(SampleAt(F, Slope, b.X + scale, scale), cell.second);
         }
         Points.push_back(*p);
         return true;
@@ -949,7 +1278,7 @@ private:
         if (!found) {
             const auto e = ValueTurn(a.X, b.X, Minimum);
             if (!e) {
-                if (!LocateBreak(a, b)) AddUnresolved(a.X, b.X);
+                if (!LocateBreak(a, b)) Unfollowed.emplace_back(a.X, b.X);
                 return;
             }
             x = e->X;
@@ -974,7 +1303,7 @@ private:
         const long double reach =
             4 * (b.X - a.X) * (std::fabs(a.D) + std::fabs(b.D)) + 4 * std::fabs(a.F - b.F) + slack;
         if (inward || std::fabs(y - a.F) + std::fabs(y - b.F) > reach) {
-            if (!LocateBreak(a, b)) AddUnresolved(a.X, b.X);
+            if (!LocateBreak(a, b)) Unfollowed.emplace_back(a.X, b.X);
             return;
         }
         if (Sign(y) * Sign(a.F) >= 0 && Sign(y) * Sign(b.F) >= 0 && ZeroWithin(x, y, 0)) {
@@ -1005,17 +1334,24 @@ void Tidy(std::vector<TSpecialPoint>& Points, long double Step) {
     const auto breaks = [](TPointKind k) {
         return k == TPointKind::Pole || k == TPointKind::Jump || k == TPointKind::Hole;
     };
-    // Breaks found twice stand a little apart; roots and extrema only by rounding.
+    // Breaks found twice stand a little apart; roots and extrema only by rounding, unless a
+    // turn away from zero (or a root) stands between them: roots a few units apart.
     const long double near = 1e-9L * Step;
     const auto same = [](long double X) { return 64 * Eps * std::fabs(X) + 64 * LDBL_TRUE_MIN; };
+    const auto separates = [](const TSpecialPoint& Between, const TSpecialPoint& Ends) {
+        if (Between.Kind == TPointKind::Root) return Ends.Kind != TPointKind::Root;
+        return (Between.Kind == TPointKind::Minimum || Between.Kind == TPointKind::Maximum) &&
+               Ends.Kind != Between.Kind && Between.Y != 0;
+    };
     std::vector<TSpecialPoint> kept;
     for (const TSpecialPoint& p : Points) {
-        bool repeat = false;
+        bool repeat = false, apart = false;
         for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
             const long double gap = p.X - it->X;
             if (gap > near + same(p.X)) break;
             if (breaks(it->Kind) && breaks(p.Kind)) repeat = true;
-            if (it->Kind == p.Kind && gap <= same(p.X)) repeat = true;
+            if (it->Kind == p.Kind && gap <= same(p.X) && !apart) repeat = true;
+            apart = apart || (it->X < p.X && separates(*it, p));
         }
         if (!repeat) kept.push_back(p);
     }
@@ -1053,11 +1389,16 @@ TSample FromGrid(const TGridSamples::TPoint& P, long double X) {
 
 TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long double A,
                       long double B, const TScanSettings& Settings, bool RootsOnly,
-                      const TGridSource& Grid, long long& Budget, int Level) {
+                      const TGridSource& Grid, long long& Budget, int Level,
+                      const std::vector<long double>& LoneUndefined) {
     TAnalysisPart result;
     if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || !std::isfinite(B - A)) return result;
     TScan scan(F, Slope, A, B, Settings, Budget);
+    scan.LoneUndefined = LoneUndefined;
     scan.ShortDecimals = !RootsOnly;
+    // Where two functions meet, each one's own search has confirmed its plain cells: their
+    // difference is plain there too.
+    scan.ConfirmPlain = !RootsOnly;
     scan.Run(Grid);
     TPointFinder finder(scan, RootsOnly, Level);
     finder.Run();
@@ -1068,13 +1409,21 @@ TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long d
 
 TAnalysis AnalyseWhole(const TRealFunction& F, const TRealFunction& Slope, long double A,
                        long double B, const TScanSettings& Settings, bool RootsOnly,
-                       const TGridSource& Grid) {
+                       const TGridSource& Grid,
+                       const std::vector<long double>& LoneUndefined = {}) {
     long long budget = Settings.ExtraEvaluations;
-    TAnalysisPart part = Analyse(F, Slope, A, B, Settings, RootsOnly, Grid, budget, 0);
+    TAnalysisPart part =
+        Analyse(F, Slope, A, B, Settings, RootsOnly, Grid, budget, 0, LoneUndefined);
     TAnalysis result;
     result.Points = std::move(part.Points);
-    Tidy(result.Points, (B - A) / std::max(Settings.Cells, 1));
-    result.Unresolved = std::move(part.Unresolved);
+    const long double step = (B - A) / std::max(Settings.Cells, 1);
+    Tidy(result.Points, step);
+    // A stretch within a cell, found by a search inside a cell, may be explained by a break
+    // that the whole search found.
+    const std::vector<TSpecialPoint> breaks = BreaksAmong(result.Points);
+    for (const auto& [lo, hi] : part.Unresolved)
+        if (!(hi - lo <= step && BreakExplains(breaks, lo, hi, step)))
+            result.Unresolved.emplace_back(lo, hi);
     return result;
 }
 
@@ -1125,13 +1474,14 @@ TGridSamples SampleGrid(const TRealFunction& F, const TRealFunction& Slope, long
 }
 
 TAnalysis AnalyseFunction(const TRealFunction& F, const TRealFunction& Slope, long double A,
-                          long double B, const TScanSettings& Settings, const TGridSamples* Grid) {
+                          long double B, const TScanSettings& Settings, const TGridSamples* Grid,
+                          const std::vector<long double>& LoneUndefined) {
     TGridSource source;
     if (Fits(Grid, A, B, Settings))
         source = [Grid](int i, long double x) {
             return FromGrid(Grid->Points[static_cast<size_t>(i)], x);
         };
-    return AnalyseWhole(F, Slope, A, B, Settings, false, source);
+    return AnalyseWhole(F, Slope, A, B, Settings, false, source, LoneUndefined);
 }
 
 TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlope,

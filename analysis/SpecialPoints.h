@@ -73,9 +73,12 @@ struct TAnalysis {
 // end of F's domain where F tends to zero is a root too. A point where F is undefined or where
 // it changes sign without passing zero (a pole, a jump) is never a root.
 // Grid, when given for the same A, B and cells, stands for F's and Slope's values on the grid.
+// LoneUndefined (ordered) names points where F may be undefined while defined all around them:
+// each that lies inside a cell is looked at as a sample.
 TAnalysis AnalyseFunction(const TRealFunction& F, const TRealFunction& Slope, long double A,
                           long double B, const TScanSettings& Settings = {},
-                          const TGridSamples* Grid = nullptr);
+                          const TGridSamples* Grid = nullptr,
+                          const std::vector<long double>& LoneUndefined = {});
 
 // The points of [A, B] where F and G meet, as intersections with Y = F(X); slopes as above.
 TAnalysis AnalyseIntersections(const TRealFunction& F, const TRealFunction& FSlope,

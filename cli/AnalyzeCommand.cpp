@@ -6,6 +6,7 @@
 
 #include "analysis/FormulaFunction.h"
 #include "analysis/SpecialPoints.h"
+#include "analysis/UndefinedPoints.h"
 #include "platform/core/Exception.h"
 #include "platform/core/NumberText.h"
 
@@ -101,8 +102,10 @@ int Analyze(const AnalyzeOptions& options, TOutput& out) {
         return ExitFailure;
     }
     const TScanSettings settings = CommandSettings();
-    TAnalysis result =
-        AnalyseFunction(ValueOf(*f), SlopeOf(*f), options.From, options.To, settings);
+    const std::vector<long double> lone = IsolatedUndefinedPoints(
+        options.Formula, options.Settings, ValueOf(*f), options.From, options.To, settings);
+    TAnalysis result = AnalyseFunction(ValueOf(*f), SlopeOf(*f), options.From, options.To, settings,
+                                       nullptr, lone);
     if (g) {
         TAnalysis meeting = AnalyseIntersections(ValueOf(*f), SlopeOf(*f), ValueOf(*g), SlopeOf(*g),
                                                  options.From, options.To, settings);

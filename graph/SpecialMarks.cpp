@@ -50,7 +50,9 @@ std::optional<TMarks> FindMarks(const TMarkRequest& Request,
         TScanSettings settings;
         settings.Cells = std::max(Request.Cells, 1);
         settings.MaxDepth = 8;
-        settings.ExtraEvaluations = 20 * static_cast<long long>(settings.Cells);
+        // Each halving also confirms the cells it accepts at points inside them: room for some
+        // twenty halvings per cell.
+        settings.ExtraEvaluations = 40 * static_cast<long long>(settings.Cells);
         const long double a = Request.XMin, b = Request.XMax;
         std::vector<TBuiltCurve> curves;
         for (const TMarkCurve& c : Request.Curves) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -35,12 +36,13 @@ struct Case {
 };
 
 TAnalysis AnalyseFormula(const std::string& Formula, long double A, long double B,
-                         const TParameterValues& Parameters = {}) {
+                         const TParameterValues& Parameters = {},
+                         const TScanSettings& Settings = {}) {
     TFormulaFunction f(Formula, Parameters);
     const TRealFunction value = [&](long double x) { return f.Value(x); };
     TRealFunction slope;
     if (f.HasDerivative()) slope = [&](long double x) { return f.Slope(x); };
-    return AnalyseFunction(value, slope, A, B);
+    return AnalyseFunction(value, slope, A, B, Settings);
 }
 
 std::string Describe(const std::vector<TSpecialPoint>& Points) {
@@ -242,6 +244,43 @@ TEST(Scan, RootsCloserThanTheGridAreSeparated) {
     EXPECT_TRUE(result.Unresolved.empty());
 }
 
+// Roots down to a few units of long double apart (one unit at 0.3 is 2.7e-20), and a double
+// root beside a simple one, are separated with the turns between them.
+TEST(Scan, RootsAFewUnitsApartAreSeparated) {
+    struct CloseCase {
+        const char* Formula;
+        long double D;
+        std::vector<Expected> Points; // X as the distance from 0.3 in units of D
+    };
+    // Roots at 0, D and 2D; a double root at 0 and a simple one at D.
+    const std::vector<Expected> three = {{K::Root, 0, 0},
+                                         {K::Maximum, 1 - InvSqrt3, 0},
+                                         {K::Root, 1, 0},
+                                         {K::Minimum, 1 + InvSqrt3, 0},
+                                         {K::Root, 2, 0}};
+    const std::vector<Expected> doubled = {
+        {K::Root, 0, 0}, {K::Maximum, 0, 0}, {K::Minimum, 2.0L / 3, 0}, {K::Root, 1, 0}};
+    const CloseCase cases[] = {
+        {"(x-0.3)*(x-0.3-1e-18)*(x-0.3-2*1e-18)", 1e-18L, three},
+        {"(x-0.3)*(x-0.3-2e-19)*(x-0.3-2*2e-19)", 2e-19L, three},
+        {"(x-0.3)^2*(x-0.3-1e-15)", 1e-15L, doubled},
+        {"(x-0.3)^2*(x-0.3-1e-18)", 1e-18L, doubled},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        const TAnalysis result = AnalyseFormula(c.Formula, 0, 1.1L);
+        ASSERT_EQ(result.Points.size(), c.Points.size()) << Describe(result.Points);
+        for (size_t i = 0; i < c.Points.size(); ++i) {
+            EXPECT_EQ(result.Points[i].Kind, c.Points[i].Kind) << i;
+            // Within two units of the exact place (the turns within one unit of D's scale).
+            EXPECT_NEAR(double((result.Points[i].X - 0.3L) / c.D), double(c.Points[i].X),
+                        double(6e-20L / c.D))
+                << i;
+        }
+        EXPECT_TRUE(result.Unresolved.empty());
+    }
+}
+
 // Fast oscillation is followed by halving until every root is found: sin(10000x) has 3184
 // roots on [0, 1], all found on 1000 cells of 1.6 periods each.
 TEST(Scan, OscillationFasterThanTheGridIsFollowed) {
@@ -285,6 +324,68 @@ TEST(Scan, UnresolvedOscillationIsReported) {
     ASSERT_EQ(roots.size(), 3u) << Describe(result.Points);
     for (int k = 1; k <= 3; ++k)
         EXPECT_NEAR(double(roots[3 - k]), double(1 / (k * Pi)), 1e-17);
+}
+
+// The roots 1/(kπ) of sin(1/x) in [A, B] that are neither found nor inside a named stretch.
+std::vector<long double> SilentlyMissedRootsOfSinInverse(const TAnalysis& Result, long double A,
+                                                         long double B) {
+    std::vector<long double> roots; // ordered, as the points are
+    for (const TSpecialPoint& p : Result.Points)
+        if (p.Kind == K::Root) roots.push_back(p.X);
+    std::vector<long double> missed;
+    for (long k = static_cast<long>(std::ceil(1 / (B * Pi))); 1 / (k * Pi) >= A; ++k) {
+        const long double x = 1 / (k * Pi);
+        const auto near = std::lower_bound(roots.begin(), roots.end(), x - 1e-15L * x);
+        bool seen = near != roots.end() && *near <= x + 1e-15L * x;
+        for (const auto& [lo, hi] : Result.Unresolved)
+            seen = seen || (lo <= x && x <= hi);
+        if (!seen) missed.push_back(x);
+    }
+    return missed;
+}
+
+// A cell of sin(1/x) holding 2.8 periods whose ends and middle, values and slopes alike, agree
+// with one plain hump: the cell is looked into all the same, and no root is lost unsaid.
+TEST(Scan, TurnsBetweenSamplesThatAgreeWithACubicAreFollowed) {
+    TScanSettings settings;
+    settings.Cells = 1;
+    settings.MaxDepth = 0;
+    settings.ConfirmEveryCell = true;
+    const long double a = 1.848990533447265625e-05L, b = 1.84960087890625e-05L;
+    const TAnalysis result = AnalyseFormula("sin(1/x)", a, b, {}, settings);
+    EXPECT_TRUE(SilentlyMissedRootsOfSinInverse(result, a, b).empty()) << Describe(result.Points);
+}
+
+// A grid point exactly on 0, where sin(1/x) is undefined and turns without end on both sides:
+// the stretch around it is named (with the graph's settings), and no pole, jump or hole is
+// made up there.
+TEST(Scan, OscillationBesideAnUndefinedGridPointIsNamed) {
+    TScanSettings settings;
+    settings.Cells = 600;
+    settings.MaxDepth = 8;
+    settings.ExtraEvaluations = 20 * 600;
+    const TAnalysis result = AnalyseFormula("sin(1/x)", -0.1L, 0.1L, {}, settings);
+    bool zeroNamed = false;
+    for (const auto& [lo, hi] : result.Unresolved)
+        zeroNamed = zeroNamed || (lo <= 0 && 0 <= hi);
+    EXPECT_TRUE(zeroNamed);
+    for (const TSpecialPoint& p : result.Points)
+        EXPECT_TRUE(p.Kind == K::Root || p.Kind == K::Minimum || p.Kind == K::Maximum)
+            << Describe({p});
+    const auto missed = SilentlyMissedRootsOfSinInverse(result, 1e-6L, 0.1L);
+    EXPECT_TRUE(missed.empty()) << missed.size() << " missed, the first at " << missed.front();
+}
+
+// x sin(1/x) tends to 0 at 0 (a hole) while turning without end beside it: the hole explains
+// nothing around it, and neighbouring numbers whose values differ wildly make no jump.
+TEST(Scan, TurnsWithoutEndBesideAHoleAreNamed) {
+    const TAnalysis result = AnalyseFormula("x*sin(1/x)", -0.1L, 0.1L);
+    bool zeroNamed = false;
+    for (const auto& [lo, hi] : result.Unresolved)
+        zeroNamed = zeroNamed || (lo < -1e-9L && 1e-9L < hi);
+    EXPECT_TRUE(zeroNamed);
+    for (const TSpecialPoint& p : result.Points)
+        EXPECT_TRUE(p.Kind != K::Pole && p.Kind != K::Jump) << Describe({p});
 }
 
 } // namespace

@@ -198,7 +198,27 @@ def sin_inverse():
     return roots + tops
 
 
+def sin_inverse_from(a, b):
+    """The roots and turns of sin(1/x) on [a, b] (0 < a < b)."""
+    pi = mp.pi
+    a, b = mpf(a), mpf(b)
+    roots = [("root", 1 / (k * pi), None)
+             for k in range(int(mp.ceil(1 / (b * pi))), int(mp.floor(1 / (a * pi))) + 1)]
+    tops = [("max" if k % 2 == 0 else "min", 1 / (pi / 2 + k * pi), 1 if k % 2 == 0 else -1)
+            for k in range(int(mp.ceil(1 / (b * pi) - mpf(0.5))),
+                           int(mp.floor(1 / (a * pi) - mpf(0.5))) + 1)]
+    return [p for p in roots + tops if a <= p[1] <= b]
+
+
+def double_beside(a, d):
+    """(x-a)^2 (x-a-d): a double root at a (a maximum of value 0), a minimum, a root at a + d."""
+    f = lambda x: (x - a) ** 2 * (x - a - d)
+    return [("root", a, None), ("max", a, 0), ("min", a + 2 * d / 3, f(a + 2 * d / 3)),
+            ("root", a + d, None)]
+
+
 S3 = 1 / mp.sqrt(3) if "mp" in globals() else None
+SEVENTH_PI = "0.4487989505128276054946633404685"  # pi/7, for --set c=
 
 # (arguments after "analyze", true points as (kind, x, y or None)); 0.3 and the like stand for
 # the decimal numbers the formulas hold.
@@ -274,6 +294,24 @@ HARD = [
     (["1/(x-0.3)+1/(x-0.3-1e-9)", "--from", "0", "--to", "1.1"],
      lambda: [("pole", mpf("0.3"), None), ("root", mpf("0.3") + mpf("0.5e-9"), None),
               ("pole", mpf("0.3") + mpf("1e-9"), None)]),
+    # Turns that samples agreeing with a plain curve hid, roots a few units of long double
+    # apart, single undefined points at constants that are no short decimals.
+    (["sin(1/x)", "--from", "0.00001", "--to", "1"], lambda: sin_inverse_from("0.00001", "1")),
+    (["(x-0.3)*(x-0.3-1e-18)*(x-0.3-2*1e-18)", "--from", "0", "--to", "1.1"],
+     lambda: cluster(mpf("0.3"), mpf("1e-18"))),
+    (["(x-0.3)^2*(x-0.3-1e-15)", "--from", "0", "--to", "1.1"],
+     lambda: double_beside(mpf("0.3"), mpf("1e-15"))),
+    (["(x-1/3)/(x-1/3)", "--from", "0", "--to", "1.1"],
+     lambda: [("hole", mpf(1) / 3, 1)]),
+    (["(x^2-1/9)/(x-1/3)", "--from", "0", "--to", "1.1"],
+     lambda: [("hole", mpf(1) / 3, mpf(2) / 3)]),
+    (["sin(x-c)/(x-c)", "--set", "c=" + SEVENTH_PI, "--from", "0", "--to", "1.1"],
+     lambda: [("hole", mpf(SEVENTH_PI), 1)]),
+    (["1/(x-c)", "--set", "c=" + SEVENTH_PI, "--from", "0", "--to", "1.1"],
+     lambda: [("pole", mpf(SEVENTH_PI), None)]),
+    (["sqrt(x-1/3)", "--from", "0", "--to", "1.1"], lambda: [("root", mpf(1) / 3, None)]),
+    (["ln(abs(x))", "--from", "-1", "--to", "1"],
+     lambda: [("root", -1, None), ("pole", 0, None), ("root", 1, None)]),
     (["sin(x)*1e-300", "--from", "1", "--to", "7"],
      lambda: [("max", mp.pi / 2, mpf("1e-300")), ("root", mp.pi, None),
               ("min", 3 * mp.pi / 2, mpf("-1e-300")), ("root", 2 * mp.pi, None)]),

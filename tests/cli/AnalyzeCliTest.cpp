@@ -52,11 +52,17 @@ TEST(AnalyzeCli, PolesAreNoRootsAndNumbersHave21Digits) {
     EXPECT_EQ(sqrt2.Out, "root 1.41421356237309504876\n");
 }
 
+// sin(1/x) turns without end beside 0: the stretch there is named, away from it the roots are
+// printed. On [0.00001, 1] the search follows every turn and says nothing.
 TEST(AnalyzeCli, StretchesTooFastForTheSearchAreNamedOnStandardError) {
-    const CliResult result = RunCli({"analyze", "sin(1/x)", "--from", "0.00001", "--to", "1"});
+    const CliResult result = RunCli({"analyze", "sin(1/x)", "--from", "-0.1", "--to", "0.1"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_NE(result.Out.find("root 0.318309886183790671"), std::string::npos);
+    EXPECT_NE(result.Out.find("root 0.03183098861837906715"), std::string::npos);
     EXPECT_NE(result.Err.find("точки там могут быть пропущены"), std::string::npos) << result.Err;
+    const CliResult followed = RunCli({"analyze", "sin(1/x)", "--from", "0.00001", "--to", "1"});
+    EXPECT_EQ(followed.Status, 0);
+    EXPECT_NE(followed.Out.find("root 0.318309886183790671"), std::string::npos);
+    EXPECT_EQ(followed.Err, "");
 }
 
 TEST(AnalyzeCli, BadFormulasAndUsage) {
