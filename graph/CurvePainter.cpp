@@ -402,24 +402,48 @@ void AppendParametricPath(TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
 }
 
 TPathPainter::TPathPainter(TCanvas& Canvas, const TRect& Plot, TColor Color, bool Parametric)
-    : Canvas(Canvas), Color(Color), Parametric(Parametric), Height(Canvas.Height()) {
+    : Canvas(Canvas), Color(Color), Parametric(Parametric), Height(Canvas.Height()),
+      Raster(!Canvas.Vector() && !Canvas.SmoothLines()), PlotTop(Plot.Top),
+      PlotBottom(Plot.Bottom) {
     PrepareCanvas(Canvas, Plot, Color);
 }
 
 void TPathPainter::Point(int X, int Y) {
-    const bool offPicture =
+    // A segment covers only rows between its ends; on a raster, one wholly above or below the
+    // plot area has no pixel inside it.
+    const bool skipped =
         HasPrevious &&
-        ((PrevY < 0 && Y < 0) || (Parametric ? PrevX < 0 && X < 0 : PrevY > Height && Y > Height));
-    if (HasPrevious && !offPicture) {
-        if (!PenAtPrevious) Canvas.MoveTo(PrevX, PrevY);
-        Canvas.LineTo(X, Y);
+        ((PrevY < 0 && Y < 0) || (Parametric ? PrevX < 0 && X < 0 : PrevY > Height && Y > Height) ||
+         (Raster && ((PrevY < PlotTop && Y < PlotTop) || (PrevY > PlotBottom && Y > PlotBottom))));
+    if (HasPrevious && !skipped) {
+        if (Raster && Y == PrevY && X > PrevX) {
+            // Segments along a row to the right cover the pixels of one line from the first
+            // start to the last end: drawn as one.
+            if (!RunOpen) {
+                RunOpen = true;
+                RunPenAtStart = PenAtPrevious;
+                RunFromX = PrevX;
+            }
+        } else {
+            FlushRun();
+            if (!PenAtPrevious) Canvas.MoveTo(PrevX, PrevY);
+            Canvas.LineTo(X, Y);
+        }
         PenAtPrevious = true;
     } else {
+        FlushRun();
         PenAtPrevious = false;
     }
     HasPrevious = true;
     PrevX = X;
     PrevY = Y;
+}
+
+void TPathPainter::FlushRun() {
+    if (!RunOpen) return;
+    RunOpen = false;
+    if (!RunPenAtStart) Canvas.MoveTo(RunFromX, PrevY);
+    Canvas.LineTo(PrevX, PrevY);
 }
 
 void TPathPainter::Draw(const TCurvePath& Piece) {
@@ -432,6 +456,7 @@ void TPathPainter::Draw(const TCurvePath& Piece) {
 }
 
 void TPathPainter::Finish() {
+    FlushRun();
     // The last segment leaves out its end pixel; set it.
     if (HasPrevious) Canvas.SetPixel(PrevX, PrevY, Color);
     Canvas.ClearClipRect();
