@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -303,7 +304,8 @@ std::vector<TCurvePath> PainterPaths() {
             } else if (what < 12) {
                 // stays on its row
             } else {
-                y += next(7) - 3;
+                y = static_cast<int>(
+                    std::clamp<int64_t>(int64_t(y) + next(7) - 3, -2147483647, 2147483647));
             }
             x += parametric ? next(9) - 4 : 1;
             path.push_back({x, y, false});
