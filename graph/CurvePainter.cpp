@@ -379,18 +379,16 @@ void AppendFunctionPath(TTreeCustomParser& Parser, const TColumnGrid& Grid, size
         return;
     }
     // A step per column: a point where the sample is defined, else a break.
-    const size_t start = Path.size();
-    Path.resize(start + (Last - First));
-    TPathStep* step = Path.data() + start;
+    Path.reserve(Path.size() + (Last - First));
     const TRowRounder row(Grid);
     const long double* ys = Scratch.Ys.data();
     const unsigned char* valid = Scratch.Valid.data();
     const int left = Grid.Plot.Left + static_cast<int>(First);
     for (size_t k = 0; k < Last - First; ++k) {
         if (valid[k])
-            step[k] = {left + static_cast<int>(k), row(ys[k]), false};
+            Path.push_back({left + static_cast<int>(k), row(ys[k]), false});
         else
-            step[k] = {0, 0, true};
+            Path.push_back({0, 0, true});
     }
 }
 
