@@ -176,6 +176,36 @@ int RowOf(const TColumnGrid& Grid, long double Y) {
     return static_cast<int>(std::clamp<int64_t>(Grid.Plot.Bottom - v, -PixelLimit, PixelLimit));
 }
 
+// RoundLimited(V, PixelLimit) in line: the same x87 conversion that llrint makes, without the
+// call into the C library for every column.
+inline int64_t RoundedPixel(long double V) {
+    if (std::isnan(V)) return 0;
+    if (V >= static_cast<long double>(PixelLimit)) return PixelLimit;
+    if (V <= -static_cast<long double>(PixelLimit)) return -PixelLimit;
+#if defined(__x86_64__) || defined(__i386__)
+    int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(V) : "st");
+    return r;
+#else
+    return std::llrint(V);
+#endif
+}
+
+// RowOf for every column of a run, with the grid's numbers held in registers.
+class TRowRounder {
+public:
+    explicit TRowRounder(const TColumnGrid& Grid)
+        : YMin(Grid.View.YMin), Ky(Grid.Ky), Bottom(Grid.Plot.Bottom) {}
+    int operator()(long double Y) const {
+        return static_cast<int>(
+            std::clamp<int64_t>(Bottom - RoundedPixel((Y - YMin) * Ky), -PixelLimit, PixelLimit));
+    }
+
+private:
+    const long double YMin, Ky;
+    const int64_t Bottom;
+};
+
 // The steps of columns [First, Last) of a function with breaks, into Sink (Point, Break). Has(i)
 // and Y(i) tell the sample of column i, asked for columns First − 2 to Last (those that exist).
 template <class THas, class TY, class TSink>
@@ -340,19 +370,25 @@ void AppendFunctionPath(TTreeCustomParser& Parser, const TColumnGrid& Grid, size
     Scratch.Ys.resize(s1 - s0);
     Scratch.Valid.resize(s1 - s0);
     SampleRun(Parser, Grid.Xs.data() + s0, s1 - s0, Scratch.Ys.data(), Scratch.Valid.data());
-    Path.reserve(Path.size() + (Last - First) + (Breaks ? 8 : 0));
-    const auto has = [&](size_t i) { return Scratch.Valid[i - s0] != 0; };
-    const auto y = [&](size_t i) { return Scratch.Ys[i - s0]; };
-    TPathSink sink{Path};
     if (Breaks) {
+        Path.reserve(Path.size() + (Last - First) + 8);
+        const auto has = [&](size_t i) { return Scratch.Valid[i - s0] != 0; };
+        const auto y = [&](size_t i) { return Scratch.Ys[i - s0]; };
+        TPathSink sink{Path};
         FunctionBreakSteps(Parser, Grid, First, Last, has, y, sink);
         return;
     }
-    for (size_t i = First; i < Last; ++i) {
-        if (has(i))
-            sink.Point(Grid.Plot.Left + static_cast<int>(i), RowOf(Grid, y(i)));
+    // A step per column: a point where the sample is defined, else a break.
+    Path.reserve(Path.size() + (Last - First));
+    const TRowRounder row(Grid);
+    const long double* ys = Scratch.Ys.data();
+    const unsigned char* valid = Scratch.Valid.data();
+    const int left = Grid.Plot.Left + static_cast<int>(First);
+    for (size_t k = 0; k < Last - First; ++k) {
+        if (valid[k])
+            Path.push_back({left + static_cast<int>(k), row(ys[k]), false});
         else
-            sink.Break();
+            Path.push_back({0, 0, true});
     }
 }
 
@@ -364,24 +400,48 @@ void AppendParametricPath(TTreeCustomParser& Parser, TTreeCustomParser& ParserY,
 }
 
 TPathPainter::TPathPainter(TCanvas& Canvas, const TRect& Plot, TColor Color, bool Parametric)
-    : Canvas(Canvas), Color(Color), Parametric(Parametric), Height(Canvas.Height()) {
+    : Canvas(Canvas), Color(Color), Parametric(Parametric), Height(Canvas.Height()),
+      Raster(!Canvas.Vector() && !Canvas.SmoothLines()), PlotTop(Plot.Top),
+      PlotBottom(Plot.Bottom) {
     PrepareCanvas(Canvas, Plot, Color);
 }
 
 void TPathPainter::Point(int X, int Y) {
-    const bool offPicture =
+    // A segment covers only rows between its ends; on a raster, one wholly above or below the
+    // plot area has no pixel inside it.
+    const bool skipped =
         HasPrevious &&
-        ((PrevY < 0 && Y < 0) || (Parametric ? PrevX < 0 && X < 0 : PrevY > Height && Y > Height));
-    if (HasPrevious && !offPicture) {
-        if (!PenAtPrevious) Canvas.MoveTo(PrevX, PrevY);
-        Canvas.LineTo(X, Y);
+        ((PrevY < 0 && Y < 0) || (Parametric ? PrevX < 0 && X < 0 : PrevY > Height && Y > Height) ||
+         (Raster && ((PrevY < PlotTop && Y < PlotTop) || (PrevY > PlotBottom && Y > PlotBottom))));
+    if (HasPrevious && !skipped) {
+        if (Raster && Y == PrevY && X > PrevX) {
+            // Segments along a row to the right cover the pixels of one line from the first
+            // start to the last end: drawn as one.
+            if (!RunOpen) {
+                RunOpen = true;
+                RunPenAtStart = PenAtPrevious;
+                RunFromX = PrevX;
+            }
+        } else {
+            FlushRun();
+            if (!PenAtPrevious) Canvas.MoveTo(PrevX, PrevY);
+            Canvas.LineTo(X, Y);
+        }
         PenAtPrevious = true;
     } else {
+        FlushRun();
         PenAtPrevious = false;
     }
     HasPrevious = true;
     PrevX = X;
     PrevY = Y;
+}
+
+void TPathPainter::FlushRun() {
+    if (!RunOpen) return;
+    RunOpen = false;
+    if (!RunPenAtStart) Canvas.MoveTo(RunFromX, PrevY);
+    Canvas.LineTo(PrevX, PrevY);
 }
 
 void TPathPainter::Draw(const TCurvePath& Piece) {
@@ -394,6 +454,7 @@ void TPathPainter::Draw(const TCurvePath& Piece) {
 }
 
 void TPathPainter::Finish() {
+    FlushRun();
     // The last segment leaves out its end pixel; set it.
     if (HasPrevious) Canvas.SetPixel(PrevX, PrevY, Color);
     Canvas.ClearClipRect();

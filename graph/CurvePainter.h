@@ -88,17 +88,30 @@ class TPathPainter {
 public:
     TPathPainter(TCanvas& Canvas, const TRect& Plot, TColor Color, bool Parametric);
     void Point(int X, int Y);
-    void Break() { HasPrevious = false; }
+    void Break() {
+        FlushRun();
+        HasPrevious = false;
+    }
     void Draw(const TCurvePath& Piece);
     void Finish();
 
 private:
+    // Draws the run of segments along a row that waits, if any.
+    void FlushRun();
+
     TCanvas& Canvas;
     TColor Color;
     bool Parametric;
     int Height;
+    bool Raster; // aliased pixels: segments outside the plot area left out, rows joined
+    int PlotTop, PlotBottom;
     bool HasPrevious = false;
     bool PenAtPrevious = false;
     int PrevX = 0;
     int PrevY = 0;
+    // Segments along row PrevY from RunFromX to PrevX not yet drawn, the pen at their start
+    // or not.
+    bool RunOpen = false;
+    bool RunPenAtStart = false;
+    int RunFromX = 0;
 };

@@ -12,8 +12,9 @@ namespace {
 
 // A long curve is cut into runs of at least this many columns.
 constexpr size_t MinColumnsPerRun = 128;
-// Enough runs per thread that the threads finish together.
-constexpr size_t RunsPerThread = 4;
+// Enough runs per thread that the threads finish together: the calling thread draws every curve
+// as well, and with one run per curve of many it went on alone for the last half millisecond.
+constexpr size_t RunsPerThread = 64;
 // A thread keeps an evaluator for this many pictures after the last that used it.
 constexpr uint64_t KeptFrames = 16;
 // A path's room is kept for the next picture up to this many steps.

@@ -43,36 +43,17 @@ TPictureLayout DrawGraphPicture(TCanvas& Canvas, const TGraphModel& Model, TView
     };
     const int W = Canvas.Width(), H = Canvas.Height();
     Canvas.SetFont(settings.FontNumb);
-    Canvas.SetPenStyle(psSolid);
-    Canvas.SetPenMode(pmCopy);
-    Canvas.SetBrushStyle(bsSolid);
-    Canvas.SetBrushColor(settings.ColorBg);
-    Canvas.FillRect(MakeRect(0, 0, W, H));
 
-    // The working rectangle, all four edges inside.
+    // The layout first, so that the curves are sampled while the picture under them is drawn.
+    // The working rectangle, all four edges inside; the strip's texts are written onto the
+    // screen by the mouse code, never into the picture.
     TRect R = MakeRect(0, 0, W - 1, H - 1);
-    if (settings.ShowCoords) {
-        // The strip's texts are written onto the screen by the mouse code, never into the picture.
-        Canvas.SetPenColor(settings.ColorBorder);
-        Canvas.Rectangle(MakeRect(0, H - StripHeight, W, H));
-        Canvas.MoveTo(W - StripSeparatorFromRight, H - StripHeight + 1);
-        Canvas.LineTo(W - StripSeparatorFromRight, H - 1);
-        R.Bottom = H - StripHeight + 1;
-    }
-    // A single outer frame is a rectangle whose inside the background brush paints again;
-    // of what is drawn so far only the strip's top line lies inside, so only that row is
-    // painted again instead of the whole picture.
-    Canvas.SetBrushStyle(bsClear);
-    const TRect frameInside = MakeRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
-    DrawBorder(Canvas, settings.BorderStyle, settings.ColorBorder, R);
-    Canvas.SetBrushStyle(bsSolid);
-    if (settings.BorderStyle == bstSingle && settings.ShowCoords)
-        Canvas.FillRect(
-            Intersect(frameInside, MakeRect(0, H - StripHeight, W, H - StripHeight + 1)));
-    // The plot-area frame shares the outer frame's top and right lines.
-    R.Top -= 1;
-    R.Right += 1;
-    const TRect work = R;
+    if (settings.ShowCoords) R.Bottom = H - StripHeight + 1;
+    // Inside the outer frame, which takes a pixel on every side unless there is none; the
+    // plot-area frame shares its top and right lines.
+    const int frameWidth = settings.BorderStyle == bstNone ? 0 : 1;
+    const TRect work = MakeRect(R.Left + frameWidth, R.Top + frameWidth - 1,
+                                R.Right - frameWidth + 1, R.Bottom - frameWidth);
     // The plot area for axis numbers of FracPartLen + 1 decimals.
     const auto layout = [&](int FracPartLen) {
         TRect plot = work;
@@ -113,7 +94,6 @@ TPictureLayout DrawGraphPicture(TCanvas& Canvas, const TGraphModel& Model, TView
         result.FormulaError = true;
         return false;
     };
-    // With threads, the curves are sampled while the grid is drawn.
     if (Extras.Sampler) {
         std::vector<const TFunction*> curves;
         for (int i = 0; i < Model.Series->Count(); ++i)
@@ -121,6 +101,28 @@ TPictureLayout DrawGraphPicture(TCanvas& Canvas, const TGraphModel& Model, TView
         Extras.Sampler->Start(plot, View, *Model.Parser, *Model.ParserY, curves,
                               settings.ShowBreaks);
     }
+
+    Canvas.SetPenStyle(psSolid);
+    Canvas.SetPenMode(pmCopy);
+    Canvas.SetBrushStyle(bsSolid);
+    Canvas.SetBrushColor(settings.ColorBg);
+    Canvas.FillRect(MakeRect(0, 0, W, H));
+    if (settings.ShowCoords) {
+        Canvas.SetPenColor(settings.ColorBorder);
+        Canvas.Rectangle(MakeRect(0, H - StripHeight, W, H));
+        Canvas.MoveTo(W - StripSeparatorFromRight, H - StripHeight + 1);
+        Canvas.LineTo(W - StripSeparatorFromRight, H - 1);
+    }
+    // A single outer frame is a rectangle whose inside the background brush paints again;
+    // of what is drawn so far only the strip's top line lies inside, so only that row is
+    // painted again instead of the whole picture.
+    Canvas.SetBrushStyle(bsClear);
+    const TRect frameInside = MakeRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
+    DrawBorder(Canvas, settings.BorderStyle, settings.ColorBorder, R);
+    Canvas.SetBrushStyle(bsSolid);
+    if (settings.BorderStyle == bstSingle && settings.ShowCoords)
+        Canvas.FillRect(
+            Intersect(frameInside, MakeRect(0, H - StripHeight, W, H - StripHeight + 1)));
 
     DrawGrid(Canvas, look, plot, work, View, DecimalSeparator());
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,106 @@ TEST_F(CurveSweepTest, EachPictureReadsTheParametersAsTheyAreThen) {
     *a = 3;
     EXPECT_EQ(SampledPicture(sampler, c, curves, parser, parserY, true, false),
               ReferencePicture(c, parser, parserY, true, false));
+}
+
+// A path's segments drawn one at a time with MoveTo and LineTo, each unless a break came
+// between its ends or both lie above the picture, or both below it (left of it for a
+// parametric curve), then the last pixel: what TPathPainter's pixels must equal.
+void DrawSegmentBySegment(TCanvas& Canvas, const TRect& Plot, TColor Color, bool Parametric,
+                          const TCurvePath& Path) {
+    Canvas.SetClipRect(MakeRect(Plot.Left, Plot.Top, Plot.Right + 1, Plot.Bottom + 1));
+    Canvas.SetPenStyle(psSolid);
+    Canvas.SetPenMode(pmCopy);
+    Canvas.SetPenColor(Color);
+    const int h = Canvas.Height();
+    std::optional<QPoint> previous;
+    for (const TPathStep& s : Path) {
+        if (s.Break) {
+            previous.reset();
+            continue;
+        }
+        if (previous) {
+            const int px = previous->x(), py = previous->y();
+            const bool off =
+                (py < 0 && s.Y < 0) || (Parametric ? px < 0 && s.X < 0 : py > h && s.Y > h);
+            if (!off) {
+                Canvas.MoveTo(px, py);
+                Canvas.LineTo(s.X, s.Y);
+            }
+        }
+        previous = QPoint(s.X, s.Y);
+    }
+    if (previous) Canvas.SetPixel(previous->x(), previous->y(), Color);
+    Canvas.ClearClipRect();
+}
+
+// Paths with what the painter takes short cuts over: runs along a row (both ways), stretches
+// above and below the plot area inside the picture and beyond it, steep jumps across the plot
+// area, breaks and lone points.
+std::vector<TCurvePath> PainterPaths() {
+    std::vector<TCurvePath> paths;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    // Rows to stay on: inside the plot area, just outside it, beyond the picture.
+    const int rows[] = {Plot.Top,   Plot.Top - 1, 0,   -3,      Plot.Bottom, Plot.Bottom + 1,
+                        ImageH - 1, ImageH + 5,   150, -100000, 2147483647};
+    for (int k = 0; k < 40; ++k) {
+        TCurvePath path;
+        const bool parametric = k % 4 == 3;
+        int x = Plot.Left, y = rows[next(11)];
+        for (int i = 0; i < 400; ++i) {
+            const int what = next(20);
+            if (what == 0) {
+                path.push_back({0, 0, true});
+            } else if (what < 4) {
+                y = rows[next(11)]; // a jump, maybe out of the plot area or the picture
+            } else if (what < 12) {
+                // stays on its row
+            } else {
+                y = static_cast<int>(
+                    std::clamp<int64_t>(int64_t(y) + next(7) - 3, -2147483647, 2147483647));
+            }
+            x += parametric ? next(9) - 4 : 1;
+            path.push_back({x, y, false});
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+TEST_F(CurveSweepTest, PathPainterDrawsEverySegmentsPixels) {
+    const std::vector<TCurvePath> paths = PainterPaths();
+    for (const qreal ratio : {1.0, 2.0})
+        for (const bool smooth : {false, true}) {
+            SCOPED_TRACE(std::to_string(ratio) + (smooth ? ", smooth" : ""));
+            QImage painted(QSize(ImageW, ImageH) * ratio, QImage::Format_RGB32);
+            painted.setDevicePixelRatio(ratio);
+            painted.fill(Qt::white);
+            QImage reference = painted;
+            {
+                TCanvas canvas(painted);
+                canvas.SetSmoothLines(smooth);
+                for (size_t i = 0; i < paths.size(); ++i) {
+                    // Pieces as the sampler hands them over: a path cut anywhere.
+                    TPathPainter painter(canvas, Plot, ColorOf(i), i % 4 == 3);
+                    const size_t cut = paths[i].size() * (i % 5) / 5;
+                    painter.Draw(TCurvePath(paths[i].begin(), paths[i].begin() + cut));
+                    painter.Draw(TCurvePath(paths[i].begin() + cut, paths[i].end()));
+                    painter.Finish();
+                }
+            }
+            {
+                TCanvas canvas(reference);
+                canvas.SetSmoothLines(smooth);
+                for (size_t i = 0; i < paths.size(); ++i)
+                    DrawSegmentBySegment(canvas, Plot, ColorOf(i), i % 4 == 3, paths[i]);
+            }
+            ASSERT_GT(PixelsNotWhite(reference), 2000);
+            EXPECT_EQ(painted, reference);
+        }
 }
 
 TEST(SamplePool, RunsEveryTaskOnceAndReportsThemInOrder) {
