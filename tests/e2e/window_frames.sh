@@ -27,7 +27,15 @@ outer() { /usr/bin/python3 "$here/xwin.py" outer "$1"; }
 
 openbox >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+sleep 0.5 # the manager's start-up is through
+# Starts the program with arguments $@ and waits for its main window.
+start() {
+    "$work/curvana" --no-splash "$@" >"$work/out.txt" 2>&1 &
+    pid=$!
+    timeout 20 xdotool search --sync --onlyvisible --name '^Curvana' >/dev/null ||
+        fail "the main window did not show"
+}
 
 # Waits until the window's outer rectangle is $2 ("x y width height"); fails with what it is.
 expect_outer() {
@@ -47,9 +55,7 @@ quit() {
 }
 
 # First run: no placement file; the frame is learnt after the show.
-"$work/curvana" --no-splash >"$work/out.txt" 2>&1 &
-pid=$!
-xdotool search --sync --onlyvisible --name '^Curvana' >/dev/null
+start
 expect_outer Curvana "3 3 722 507"
 expect_outer "Список функций" "637 182 162 270"
 info=$(outer "Информация о функции")
@@ -61,18 +67,14 @@ grep -qx 'BoundsRectNorm=\[637,182,799,452\]' "$work/curvana.ini" \
     || fail "the function list's stored rectangle: $(grep -A1 GListForm "$work/curvana.ini")"
 
 # Second run: the stored outer rectangles come back, frame included.
-"$work/curvana" --no-splash >"$work/out.txt" 2>&1 &
-pid=$!
-xdotool search --sync --onlyvisible --name '^Curvana' >/dev/null
+start
 expect_outer Curvana "3 3 722 507"
 expect_outer "Список функций" "637 182 162 270"
 quit
 
 # Twice the scale: 722 logical pixels are wider than the 1280-pixel screen.
 rm "$work/curvana.ini"
-QT_SCALE_FACTOR=2 "$work/curvana" --no-splash >"$work/out.txt" 2>&1 &
-pid=$!
-xdotool search --sync --onlyvisible --name '^Curvana' >/dev/null
+QT_SCALE_FACTOR=2 start
 sleep 1
 read -r x y w h <<<"$(outer Curvana)"
 echo "main window at twice the scale: $x $y $w $h"
