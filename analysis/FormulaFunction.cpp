@@ -1,6 +1,7 @@
 #include "analysis/FormulaFunction.h"
 
 #include "deriv/Derivative.h"
+#include "expr/FormulaAdvice.h"
 #include "expr/TreeParser.h"
 #include "platform/core/Exception.h"
 
@@ -20,6 +21,10 @@ std::unique_ptr<TTreeParser> MakeParser(const TParameterValues& Parameters) {
 TFormulaFunction::TFormulaFunction(const std::string& Formula, const TParameterValues& Parameters,
                                    TFormulaText Text)
     : Function(MakeParser(Parameters)) {
+    // What is left without a dropped character would be another function ("x²-1" would be x-1).
+    if (Text == TFormulaText::Typed)
+        if (std::string lost = DroppedCharacterMessage(Formula); !lost.empty())
+            throw Exception(lost);
     const std::string text = Text == TFormulaText::Typed ? CleanText(Formula) : Formula;
     if (!Function->SetText(text)) throw Exception("Формула пуста");
     try {

@@ -75,6 +75,9 @@ TEST(AnalyzeCli, BadFormulasAndUsage) {
         {{"", "--from", "0", "--to", "1"}, 2},
         {{"sin(x", "--from", "0", "--to", "1"}, 2},
         {{"x", "--with", "2*", "--from", "0", "--to", "1"}, 2},
+        // Without the dropped character the rest would be another function: x-1, |x| as x.
+        {{"x²-1", "--from", "-2", "--to", "2"}, 2},
+        {{"x", "--with", "|x|", "--from", "-2", "--to", "2"}, 2},
         {{"x", "--set", "1a=2", "--from", "0", "--to", "1"}, 2},
         {{"x", "--from", "0"}, 64},
         {{"x", "--to", "1"}, 64},

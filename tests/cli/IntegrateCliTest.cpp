@@ -102,6 +102,7 @@ TEST(IntegrateCli, BadFormulasAndUsage) {
         {{"x+", "--from", "0", "--to", "1"}, 2},
         {{"", "--from", "0", "--to", "1"}, 2},
         {{"x", "--set", "1a=2", "--from", "0", "--to", "1"}, 2},
+        {{"|x|", "--from", "-1", "--to", "1"}, 2}, // would be the integral of x
         {{"x", "--from", "0"}, 64},
         {{"x", "--to", "1"}, 64},
         {{"x", "--from", "zero", "--to", "1"}, 64},
