@@ -12,6 +12,19 @@ constexpr long double Eps = LDBL_EPSILON;
 constexpr int MaxRootSteps = 400;
 constexpr int MaxExtremumSteps = 300;
 
+// The power of two halfway between the exponents of X and Y when both lie on one side of zero
+// and the larger is more than 16 times the smaller; none otherwise.
+std::optional<long double> MiddleExponent(long double X, long double Y) {
+    const long double small = std::min(std::fabs(X), std::fabs(Y));
+    const long double large = std::max(std::fabs(X), std::fabs(Y));
+    if ((X > 0) != (Y > 0) || small == 0 || !(large > 16 * small)) return std::nullopt;
+    int smallExponent = 0, largeExponent = 0;
+    std::frexp(small, &smallExponent);
+    std::frexp(large, &largeExponent);
+    const long double middle = std::ldexp(1.0L, (smallExponent + largeExponent) / 2);
+    return X > 0 ? middle : -middle;
+}
+
 long double Tolerance(long double X) {
     return 2 * Eps * std::fabs(X) + 2 * LDBL_TRUE_MIN;
 }
@@ -89,6 +102,13 @@ TRootBracket FindSignChange(const TRealFunction& F, long double A, long double B
         a = b;
         fa = fb;
         long double next = std::fabs(d) > tol ? b + d : b + (m > 0 ? tol : -tol);
+        if (const auto middle = MiddleExponent(b, c)) {
+            // A bracket over many binades on one side of zero (from the domain's edge at 1e-2476
+            // to 1e-3 around a root at 1e-2172): halving its exponents reaches the root where
+            // steps along its length cannot.
+            next = *middle;
+            d = e = next - b;
+        }
         std::optional<long double> value = F(next);
         if (!value) {
             // The point fell where F is undefined: the middle of the bracket instead, or

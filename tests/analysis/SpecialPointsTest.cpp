@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
              1e-8L},
         // Undefined left of zero; the root at 1 only.
         Case{"ln(x)", -1, 3, {{K::Root, 1, 0}}},
+
         // Two roots much closer than a cell: the halving finds them and the minimum between.
         Case{"(x-1)*(x-1.0001)",
              -10,
@@ -217,6 +218,20 @@ TEST(FormulaFunctions, BuildErrorsAndDerivatives) {
 
 // Points one cell apart (the guarantee's limit): sin(5000πx) on a shifted [0, 1] has 5000 roots
 // at k/5000 and 5000 extrema halfway between, every one found.
+// Roots at ±e^-5000, thousands of binades below the grid, between the pole at 0 (where x^2
+// underflows, from 4e-2476 in) and samples a cell away: none at the underflow's edge.
+TEST(Scan, RootsFarBelowTheGridAreReachedThroughTheirExponents) {
+    const long double root = std::exp(-5000.0L);
+    const TAnalysis result = AnalyseFormula("ln(x^2)+1e4", -1, 2);
+    ASSERT_EQ(result.Points.size(), 3u) << Describe(result.Points);
+    EXPECT_EQ(result.Points[1].Kind, K::Pole);
+    for (const size_t i : {size_t{0}, size_t{2}}) {
+        EXPECT_EQ(result.Points[i].Kind, K::Root);
+        EXPECT_LE(std::fabs(std::fabs(result.Points[i].X) / root - 1), 1e-15L)
+            << Describe(result.Points);
+    }
+}
+
 TEST(Scan, PointsOneCellApartAreAllFound) {
     const TAnalysis result = AnalyseFormula("sin(5000*pi*x)", 3e-5L, 1.00003L, {{"pi", Pi}});
     ASSERT_EQ(result.Points.size(), 10000u);
