@@ -1407,6 +1407,78 @@ TAnalysisPart Analyse(const TRealFunction& F, const TRealFunction& Slope, long d
     return result;
 }
 
+// The point between Inside and Outside where |F| stops being below the smallest normal number:
+// Inside is where it is.
+long double UnderflowEdge(const TRealFunction& F, long double Inside, long double Outside) {
+    const auto tiny = [&](long double x) {
+        const auto v = F(x);
+        return !v || std::fabs(*v) < LDBL_MIN;
+    };
+    if (tiny(Outside)) return Outside;
+    for (int step = 0; step < 20000; ++step) {
+        const long double middle = Inside + (Outside - Inside) / 2;
+        if (middle == Inside || middle == Outside) break;
+        (tiny(middle) ? Inside : Outside) = middle;
+    }
+    return Inside;
+}
+
+// Where F is zero on a whole stretch, its values underflowing (e^(-1/x^2) within 0.0094 of 0)
+// or not (abs(x)+x left of 0), every number there is a root and the ends of the underflow look
+// like jumps: the points found there go, and the stretch is named instead, out to where |F|
+// reaches the normal numbers. A stretch shows as two neighbouring points with F exactly zero
+// at three points between them.
+void NameZeroStretches(const TRealFunction& F, long double A, long double B, TAnalysis& Result) {
+    const auto zero = [&](long double x) {
+        const auto v = F(x);
+        return v && *v == 0;
+    };
+    const auto tiny = [&](long double x) {
+        const auto v = F(x);
+        return v && std::fabs(*v) < LDBL_MIN;
+    };
+    std::vector<TSpecialPoint>& points = Result.Points;
+    std::vector<std::pair<long double, long double>> stretches;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const long double lo = points[i].X, hi = points[i + 1].X;
+        if (!(lo < hi)) continue;
+        const long double quarter = (hi - lo) / 4;
+        if (!zero(lo + quarter) || !zero(lo + 2 * quarter) || !zero(hi - quarter)) continue;
+        size_t first = i, last = i + 1;
+        while (last + 1 < points.size()) {
+            const long double l = points[last].X, h = points[last + 1].X, q = (h - l) / 4;
+            if (!(l < h) || !zero(l + q) || !zero(l + 2 * q) || !zero(h - q)) break;
+            ++last;
+        }
+        // Points beside it where the values are still below the normal numbers (the steps of
+        // the subnormal numbers look like jumps) belong to it.
+        while (first > 0 && tiny(points[first - 1].X))
+            --first;
+        while (last + 1 < points.size() && tiny(points[last + 1].X))
+            ++last;
+        const long double before = first > 0 ? points[first - 1].X : A;
+        const long double after = last + 1 < points.size() ? points[last + 1].X : B;
+        stretches.emplace_back(UnderflowEdge(F, points[first].X, before),
+                               UnderflowEdge(F, points[last].X, after));
+        i = last;
+    }
+    if (stretches.empty()) return;
+    std::erase_if(points, [&](const TSpecialPoint& p) {
+        return std::any_of(stretches.begin(), stretches.end(),
+                           [&](const auto& s) { return p.X >= s.first && p.X <= s.second; });
+    });
+    auto& named = Result.Unresolved;
+    named.insert(named.end(), stretches.begin(), stretches.end());
+    std::sort(named.begin(), named.end());
+    std::vector<std::pair<long double, long double>> merged;
+    for (const auto& s : named)
+        if (!merged.empty() && s.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, s.second);
+        else
+            merged.push_back(s);
+    named = std::move(merged);
+}
+
 TAnalysis AnalyseWhole(const TRealFunction& F, const TRealFunction& Slope, long double A,
                        long double B, const TScanSettings& Settings, bool RootsOnly,
                        const TGridSource& Grid,
@@ -1424,6 +1496,7 @@ TAnalysis AnalyseWhole(const TRealFunction& F, const TRealFunction& Slope, long 
     for (const auto& [lo, hi] : part.Unresolved)
         if (!(hi - lo <= step && BreakExplains(breaks, lo, hi, step)))
             result.Unresolved.emplace_back(lo, hi);
+    NameZeroStretches(F, A, B, result);
     return result;
 }
 

@@ -232,6 +232,18 @@ TEST(Scan, RootsFarBelowTheGridAreReachedThroughTheirExponents) {
     }
 }
 
+// e^(-1/x^2) underflows to zero within 0.0094 of 0 and steps through the subnormal numbers at
+// the ends: no roots at every number there and no jumps at the steps, but the stretch named.
+TEST(Scan, AStretchWhereTheValuesUnderflowToZeroIsNamed) {
+    const TAnalysis result = AnalyseFormula("e^(-1/x^2)", -1, 1);
+    EXPECT_TRUE(result.Points.empty()) << Describe(result.Points);
+    ASSERT_EQ(result.Unresolved.size(), 1u);
+    const auto [lo, hi] = result.Unresolved[0];
+    // Out to where |F| reaches the normal numbers, about 0.00938.
+    EXPECT_NEAR(double(lo), -0.009384, 1e-5);
+    EXPECT_NEAR(double(hi), 0.009384, 1e-5);
+}
+
 TEST(Scan, PointsOneCellApartAreAllFound) {
     const TAnalysis result = AnalyseFormula("sin(5000*pi*x)", 3e-5L, 1.00003L, {{"pi", Pi}});
     ASSERT_EQ(result.Points.size(), 10000u);
