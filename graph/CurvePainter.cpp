@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -176,12 +177,9 @@ int RowOf(const TColumnGrid& Grid, long double Y) {
     return static_cast<int>(std::clamp<int64_t>(Grid.Plot.Bottom - v, -PixelLimit, PixelLimit));
 }
 
-// RoundLimited(V, PixelLimit) in line: the same x87 conversion that llrint makes, without the
-// call into the C library for every column.
-inline int64_t RoundedPixel(long double V) {
-    if (std::isnan(V)) return 0;
-    if (V >= static_cast<long double>(PixelLimit)) return PixelLimit;
-    if (V <= -static_cast<long double>(PixelLimit)) return -PixelLimit;
+// llrint(V) for |V| < PixelLimit: the same x87 conversion, without the call into the C library
+// for every column.
+inline int64_t RoundedInRange(long double V) {
 #if defined(__x86_64__) || defined(__i386__)
     int64_t r;
     asm("fistpll %0" : "=m"(r) : "t"(V) : "st");
@@ -191,20 +189,13 @@ inline int64_t RoundedPixel(long double V) {
 #endif
 }
 
-// RowOf for every column of a run, with the grid's numbers held in registers.
-class TRowRounder {
-public:
-    explicit TRowRounder(const TColumnGrid& Grid)
-        : YMin(Grid.View.YMin), Ky(Grid.Ky), Bottom(Grid.Plot.Bottom) {}
-    int operator()(long double Y) const {
-        return static_cast<int>(
-            std::clamp<int64_t>(Bottom - RoundedPixel((Y - YMin) * Ky), -PixelLimit, PixelLimit));
-    }
-
-private:
-    const long double YMin, Ky;
-    const int64_t Bottom;
-};
+// RoundLimited(V, PixelLimit) in line.
+inline int64_t RoundedPixel(long double V) {
+    if (std::isnan(V)) return 0;
+    if (V >= static_cast<long double>(PixelLimit)) return PixelLimit;
+    if (V <= -static_cast<long double>(PixelLimit)) return -PixelLimit;
+    return RoundedInRange(V);
+}
 
 // The steps of columns [First, Last) of a function with breaks, into Sink (Point, Break). Has(i)
 // and Y(i) tell the sample of column i, asked for columns First − 2 to Last (those that exist).
@@ -320,12 +311,12 @@ void ParametricSteps(TTreeCustomParser& Parser, TTreeCustomParser& ParserY, cons
     }
 }
 
-// The values at Xs[0 .. Count) into Ys, Valid[i] telling whether the i-th is defined: what
-// ValueAt gives at each x, found a run at a time. The sweep stops at a sample that faults or
-// raises; from there the samples are evaluated one at a time up to the next defined one (a
-// sweep would stop at each of an undefined stretch), and the sweep goes on after it.
-void SampleRun(TTreeCustomParser& Parser, const long double* Xs, size_t Count, long double* Ys,
-               unsigned char* Valid) {
+// The values at Xs[0 .. Count) into Ys, NaN where the function is undefined: what ValueAt
+// gives at each x (never a NaN where defined), found a run at a time. The sweep stops at a
+// sample that faults or raises; from there the samples are evaluated one at a time up to the
+// next defined one (a sweep would stop at each of an undefined stretch), and the sweep goes on
+// after it.
+void SampleRun(TTreeCustomParser& Parser, const long double* Xs, size_t Count, long double* Ys) {
     size_t i = 0;
     while (i < Count) {
         size_t done = i;
@@ -334,12 +325,9 @@ void SampleRun(TTreeCustomParser& Parser, const long double* Xs, size_t Count, l
         } catch (const std::exception&) {
             done = i; // not expected of the sweep; the samples one at a time decide
         }
-        for (size_t k = i; k < done; ++k)
-            Valid[k] = !std::isnan(Ys[k]);
         for (i = done; i < Count;) {
             const auto y = ValueAt(Parser, Xs[i]);
-            Ys[i] = y ? *y : 0;
-            Valid[i++] = y.has_value();
+            Ys[i++] = y ? *y : std::numeric_limits<long double>::quiet_NaN();
             if (y) break;
         }
     }
@@ -368,27 +356,41 @@ void AppendFunctionPath(TTreeCustomParser& Parser, const TColumnGrid& Grid, size
     const size_t s0 = Breaks ? (First >= 2 ? First - 2 : 0) : First;
     const size_t s1 = Breaks ? std::min(Last + 1, n) : Last;
     Scratch.Ys.resize(s1 - s0);
-    Scratch.Valid.resize(s1 - s0);
-    SampleRun(Parser, Grid.Xs.data() + s0, s1 - s0, Scratch.Ys.data(), Scratch.Valid.data());
+    SampleRun(Parser, Grid.Xs.data() + s0, s1 - s0, Scratch.Ys.data());
     if (Breaks) {
         Path.reserve(Path.size() + (Last - First) + 8);
-        const auto has = [&](size_t i) { return Scratch.Valid[i - s0] != 0; };
+        const auto has = [&](size_t i) { return !std::isnan(Scratch.Ys[i - s0]); };
         const auto y = [&](size_t i) { return Scratch.Ys[i - s0]; };
         TPathSink sink{Path};
         FunctionBreakSteps(Parser, Grid, First, Last, has, y, sink);
         return;
     }
     // A step per column: a point where the sample is defined, else a break.
-    Path.reserve(Path.size() + (Last - First));
-    const TRowRounder row(Grid);
-    const long double* ys = Scratch.Ys.data();
-    const unsigned char* valid = Scratch.Valid.data();
+    const size_t count = Last - First;
+    const size_t at = Path.size();
+    Path.resize(at + count);
+    TPathStep* const steps = Path.data() + at;
+    const long double* const ys = Scratch.Ys.data();
+    const long double yMin = Grid.View.YMin, ky = Grid.Ky;
+    const int64_t bottom = Grid.Plot.Bottom;
     const int left = Grid.Plot.Left + static_cast<int>(First);
-    for (size_t k = 0; k < Last - First; ++k) {
-        if (valid[k])
-            Path.push_back({left + static_cast<int>(k), row(ys[k]), false});
-        else
-            Path.push_back({0, 0, true});
+    for (size_t k = 0; k < count; ++k) {
+        // RowOf(Grid, ys[k]): a row well inside the limit rounded in one instruction, the rest
+        // (and an undefined sample, whose NaN fails the quiet comparison) apart.
+        const long double v = (ys[k] - yMin) * ky;
+        int64_t rounded;
+        if (__builtin_isless(std::fabs(v), static_cast<long double>(PixelLimit))) [[likely]] {
+            rounded = RoundedInRange(v);
+        } else if (std::isnan(ys[k])) {
+            steps[k] = {0, 0, true};
+            continue;
+        } else {
+            rounded = RoundedPixel(v);
+        }
+        steps[k] = {
+            left + static_cast<int>(k),
+            static_cast<int>(std::clamp<int64_t>(bottom - rounded, -PixelLimit, PixelLimit)),
+            false};
     }
 }
 

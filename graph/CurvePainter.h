@@ -63,10 +63,9 @@ struct TColumnGrid {
     std::vector<long double> Xs;
 };
 
-// Samples and buffers a path computation reuses.
+// Samples a path computation reuses.
 struct TPathScratch {
     std::vector<long double> Ys;
-    std::vector<unsigned char> Valid;
 };
 
 // Appends the steps of columns [First, Last) of the function Parser holds (DrawFunctionLine's

@@ -81,6 +81,8 @@ TCanvas::TCanvas(QImage& image) : FWidth(image.width()), FHeight(image.height())
     if (DirectFormat(image.format())) {
         FImage = &image;
         FBits = image.bits();
+        FDeviceWidth = image.width();
+        FDeviceHeight = image.height();
         FBytesPerLine = image.bytesPerLine();
     }
     FDevice = &image;
@@ -194,52 +196,64 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
     const TPenMode mode = FPenMode;
     const bool dotted = FPenStyle == psDot;
     const int64_t phase = FDotPhase;
-    int64_t steps = 0;
-    {
-        const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-        steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    FDotPhase = phase + std::max(adx, ady);
+    const bool direct = FBits && FWholeScale > 0 && mode == pmCopy && !dotted;
+    if (direct && FWholeScale == 1 && adx == 1) {
+        // The step of a curve from one pixel column to the next, its hottest path: of the
+        // n = max(|dy|, 1) pixels the first ⌈n / 2⌉ lie in the start's column, the others in
+        // the end's (RasterLine's pixels, with fewer branches to mispredict).
+        const int64_t n = ady > 1 ? ady : 1, half = (n + 1) / 2;
+        const int64_t y = y0;
+        const bool down = dy >= 0;
+        const int64_t top0 = down ? y : y - half + 1, bottom0 = down ? y + half : y + 1;
+        const int64_t top1 = down ? y + half : y - n + 1, bottom1 = down ? y + n : y - half + 1;
+        FillColumn(x0, top0, bottom0, rgb);
+        FillColumn(x1, top1, bottom1, rgb);
+        return;
     }
-    if (FBits && FScale == 1 && mode == pmCopy && !dotted) {
-        // The hot path of curves and grid lines; straight lines of the grid first.
-        if (y0 == y1 && x0 != x1) {
-            const int64_t from = x0 < x1 ? x0 : int64_t(x1) + 1;
-            const int64_t to = x0 < x1 ? int64_t(x1) : int64_t(x0) + 1; // exclusive
-            if (y0 >= FClip.Top && y0 < FClip.Bottom) {
-                const int left = static_cast<int>(std::max<int64_t>(from, FClip.Left));
-                const int right = static_cast<int>(std::min<int64_t>(to, FClip.Right));
-                QRgb* line = reinterpret_cast<QRgb*>(FBits + y0 * FBytesPerLine);
-                if (left < right) std::fill(line + left, line + right, rgb);
-            }
-            FDotPhase = phase + steps;
-            return;
-        }
-        if (x0 == x1 && y0 != y1) {
-            const int64_t from = y0 < y1 ? y0 : int64_t(y1) + 1;
-            const int64_t to = y0 < y1 ? int64_t(y1) : int64_t(y0) + 1; // exclusive
-            if (x0 >= FClip.Left && x0 < FClip.Right) {
-                const int top = static_cast<int>(std::max<int64_t>(from, FClip.Top));
-                const int bottom = static_cast<int>(std::min<int64_t>(to, FClip.Bottom));
-                uchar* at = FBits + top * FBytesPerLine + x0 * qsizetype(sizeof(QRgb));
-                for (int y = top; y < bottom; ++y, at += FBytesPerLine)
-                    *reinterpret_cast<QRgb*>(at) = rgb;
-            }
-            FDotPhase = phase + steps;
-            return;
-        }
+    if (direct) {
+        // Grid lines and the other lines of straight runs, written as such.
+        uchar* const bits = FBits;
+        const qsizetype stride = FBytesPerLine;
+        const int k = FWholeScale;
+        const int width = FDeviceWidth, height = FDeviceHeight;
+        const bool runs = RasterStraightRuns(
+            x0, y0, x1, y1, FClip, [=, this](bool along, int minor, int from, int to) {
+                if (k == 1 && !along) {
+                    FillColumn(minor, from, to, rgb);
+                    return;
+                }
+                const int left = (along ? from : minor) * k;
+                const int right = std::min((along ? to : minor + 1) * k, width);
+                const int bottom = std::min((along ? minor + 1 : to) * k, height);
+                for (int y = (along ? minor : from) * k; y < bottom; ++y) {
+                    QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+                    std::fill(line + left, line + std::max(left, right), rgb);
+                }
+            });
+        if (runs) return;
+    }
+    if (direct && FWholeScale == 1) {
         uchar* const bits = FBits;
         const qsizetype stride = FBytesPerLine;
         RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb](int x, int y, int64_t) {
             reinterpret_cast<QRgb*>(bits + y * stride)[x] = rgb;
         });
-    } else if (FBits && FWholeScale > 1 && mode == pmCopy && !dotted) {
-        // A square of whole device pixels for each pixel of the line.
+    } else if (direct) {
+        // A square of whole device pixels for each pixel of the line; the image may end inside
+        // the last logical pixel (an odd size at a ratio of 2).
         uchar* const bits = FBits;
         const qsizetype stride = FBytesPerLine;
         const int k = FWholeScale;
-        RasterLine(x0, y0, x1, y1, FClip, [bits, stride, rgb, k](int x, int y, int64_t) {
-            for (int dy = 0; dy < k; ++dy) {
-                QRgb* line = reinterpret_cast<QRgb*>(bits + (qsizetype(y) * k + dy) * stride);
-                std::fill(line + x * k, line + x * k + k, rgb);
+        const int width = FDeviceWidth, height = FDeviceHeight;
+        RasterLine(x0, y0, x1, y1, FClip, [=](int x, int y, int64_t) {
+            const int right = std::min(x * k + k, width);
+            const int bottom = std::min(y * k + k, height);
+            for (int py = y * k; py < bottom; ++py) {
+                QRgb* line = reinterpret_cast<QRgb*>(bits + py * stride);
+                std::fill(line + x * k, line + std::max(x * k, right), rgb);
             }
         });
     } else {
@@ -247,7 +261,16 @@ void TCanvas::DrawLinePixels(int x0, int y0, int x1, int y1) {
             if (!dotted || ((phase + step) & 1) == 0) PlotPixel(x, y, rgb, mode);
         });
     }
-    FDotPhase = phase + steps;
+}
+
+void TCanvas::FillColumn(int x, int64_t top, int64_t bottom, QRgb rgb) {
+    if (x < FClip.Left || x >= FClip.Right) return;
+    if (top < FClip.Top) top = FClip.Top;
+    if (bottom > FClip.Bottom) bottom = FClip.Bottom;
+    if (top >= bottom) return;
+    uchar* at = FBits + top * FBytesPerLine + x * qsizetype(sizeof(QRgb));
+    for (int64_t y = top; y < bottom; ++y, at += FBytesPerLine)
+        *reinterpret_cast<QRgb*>(at) = rgb;
 }
 
 void TCanvas::PlotPixel(int x, int y, QRgb rgb, TPenMode mode) {

@@ -103,6 +103,8 @@ public:
 
 private:
     void DrawLinePixels(int x0, int y0, int x1, int y1);
+    // Rows top … bottom − 1 of column x inside the clip set to rgb (an image at a ratio of 1).
+    void FillColumn(int x, int64_t top, int64_t bottom, QRgb rgb);
     void PlotPixel(int x, int y, QRgb rgb, TPenMode mode);
     void FlushPoints();
     QPainter& Painter();
@@ -118,6 +120,8 @@ private:
     QImage* FImage = nullptr; // set when pixels are written straight into an image
     uchar* FBits = nullptr;
     qsizetype FBytesPerLine = 0;
+    int FDeviceWidth = 0; // the image's size in device pixels
+    int FDeviceHeight = 0;
     QPaintDevice* FDevice = nullptr;
     std::unique_ptr<QPainter> FOwnPainter;
     QPainter* FPainter = nullptr;

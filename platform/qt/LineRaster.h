@@ -65,3 +65,43 @@ void RasterLine(int x0, int y0, int x1, int y1, const TRect& clip, Plot&& plot) 
         }
     }
 }
+
+// The pixels of RasterLine for a line whose shorter axis moves by at most one pixel (the lines of
+// a grid, and a curve's segments between neighbouring pixel columns or rows), as at most two
+// straight runs: run(Along, Minor, From, To) gets pixels From … To − 1 of row Minor when Along,
+// else rows From … To − 1 of column Minor, each run inside `clip` and not empty. Returns false,
+// calling nothing, for any other line.
+template <class Run>
+bool RasterStraightRuns(int x0, int y0, int x1, int y1, const TRect& clip, Run&& run) {
+    const int64_t dx = int64_t(x1) - x0;
+    const int64_t dy = int64_t(y1) - y0;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    if (adx > 1 && ady > 1) return false;
+    if ((adx == 0 && ady == 0) || clip.Empty()) return true;
+    const bool xMajor = adx >= ady;
+    const int64_t n = xMajor ? adx : ady;
+    // With a step along the minor axis, step i lies beside the start while 2 i < n.
+    const bool minorStep = (xMajor ? ady : adx) == 1;
+    const int64_t half = minorStep ? (n + 1) / 2 : n;
+    const int64_t majorStart = xMajor ? x0 : y0;
+    const int64_t minorStart = xMajor ? y0 : x0;
+    const bool majorUp = (xMajor ? dx : dy) > 0;
+    const int64_t majorLo = xMajor ? clip.Left : clip.Top;
+    const int64_t majorHi = xMajor ? clip.Right : clip.Bottom;
+    const int64_t minorLo = xMajor ? clip.Top : clip.Left;
+    const int64_t minorHi = xMajor ? clip.Bottom : clip.Right;
+    // Steps [a, b) at the minor coordinate `minor`.
+    const auto steps = [&](int64_t minor, int64_t a, int64_t b) {
+        if (a >= b || minor < minorLo || minor >= minorHi) return;
+        int64_t lo = majorUp ? majorStart + a : majorStart - b + 1;
+        int64_t hi = majorUp ? majorStart + b : majorStart - a + 1;
+        if (lo < majorLo) lo = majorLo;
+        if (hi > majorHi) hi = majorHi;
+        if (lo < hi)
+            run(xMajor, static_cast<int>(minor), static_cast<int>(lo), static_cast<int>(hi));
+    };
+    steps(minorStart, 0, half);
+    if (minorStep) steps(minorStart + ((xMajor ? dy : dx) < 0 ? -1 : 1), half, n);
+    return true;
+}

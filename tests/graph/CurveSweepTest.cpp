@@ -41,8 +41,9 @@ TCurveCase P(std::string X, std::string Y, long double MinT, long double MaxT, i
     return {std::move(X), std::move(Y), MinT, MaxT, Steps};
 }
 
-// Views from the default to extreme ones: far zoomed out (poles in most columns), columns far
-// narrower than x's spacing near 1e6, an offset view where the accumulated x drifts.
+// Views from the default to extreme ones: far zoomed out (poles in most columns), rows beyond
+// the limit that pixels are held to, columns far narrower than x's spacing near 1e6, an offset
+// view where the accumulated x drifts.
 const TPictureCase Cases[] = {
     {"polynomials and parameters",
      MakeViewRect(-10, -10, 10, 10),
@@ -58,6 +59,9 @@ const TPictureCase Cases[] = {
      {F("sinh(x*500)"), F("power(x;-3)"), F("1/(x-x)"), F("log(x;2)"),
       F("sqr(sqr(sqr(x*1e400)))")}},
     {"far zoomed out", MakeViewRect(-1e6, -50, 1e6, 50), {F("tg(x)"), F("sin(x)*40"), F("1/x")}},
+    {"rows beyond the pixels' limit",
+     MakeViewRect(-10, -10, 10, 10),
+     {F("x*1e9"), F("-1/(x-0.05)^4"), F("x^3*1e300"), F("(x-3)*2e8")}},
     {"near one pole", MakeViewRect(1.5707, -1e5, 1.5709, 1e5), {F("tg(x)"), F("-tg(x)/2")}},
     {"narrow columns far out",
      MakeViewRect(1e6, -1, 1e6 + 1e-9, 1),

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -108,6 +109,76 @@ TEST_F(CanvasTest, HugeLinesCostOnlyTheirVisiblePart) {
     for (const auto& [x, y] : pixels)
         EXPECT_TRUE(clip.Contains(x, y));
     EXPECT_FALSE(pixels.empty());
+}
+
+// Lines whose shorter axis moves by at most a pixel (curve steps between neighbouring columns,
+// grid lines) are written as straight runs: at 1× and 2×, in all eight directions, clipped at
+// every edge of the clip rectangle and of the picture, from far outside and of no length, they
+// must cover exactly the pixels of the general raster, each a k × k square of the image.
+TEST_F(CanvasTest, StraightRunLinesHaveTheGeneralRastersPixels) {
+    constexpr int W = 23, H = 17;
+    constexpr int Huge = 2147483647;
+    const TRect clips[] = {
+        MakeRect(0, 0, W, H),       // the picture
+        MakeRect(4, 3, 18, 13),     // a plot area inside it
+        MakeRect(9, 0, 10, H),      // a single column
+        MakeRect(0, 8, W, 9),       // a single row
+        MakeRect(6, 6, 6, 12),      // empty
+        MakeRect(-5, -5, W + 5, H), // beyond the picture
+    };
+    // Ends inside, on and beyond the edges of the clips, as far apart as they can be or a few
+    // pixels apart along the longer axis, one pixel or none apart across it.
+    const int places[] = {-Huge, -1000, -1, 0, 3, 4, 8, 9, 12, 13, 16, 17, 18, 22, 23, 1000, Huge};
+    const int steps[] = {-9, -4, -3, -2, -1, 0, 1, 2, 3, 4, 9};
+    std::vector<std::pair<int, int>> spans; // along the longer axis
+    for (const int a : places) {
+        for (const int b : places)
+            spans.push_back({a, b});
+        for (const int d : steps)
+            if (int64_t(a) + d >= -Huge && int64_t(a) + d <= Huge) spans.push_back({a, a + d});
+    }
+    // The same line drawn by the canvas and, a pixel at a time, by the general raster.
+    const auto compare = [&](int k, int deviceW, int deviceH, const TRect& clip, int x0, int y0,
+                             int x1, int y1) {
+        QImage drawn(deviceW, deviceH, QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(k);
+        drawn.fill(Qt::white);
+        QImage expected = drawn.copy();
+        {
+            TCanvas canvas(drawn);
+            canvas.SetClipRect(clip);
+            canvas.SetPenColor(Red);
+            canvas.MoveTo(x0, y0);
+            canvas.LineTo(x1, y1);
+        }
+        RasterLine(x0, y0, x1, y1, Intersect(clip, MakeRect(0, 0, W, H)),
+                   [&](int x, int y, int64_t) {
+                       for (int py = y * k; py < std::min(y * k + k, deviceH); ++py)
+                           for (int px = x * k; px < std::min(x * k + k, deviceW); ++px)
+                               expected.setPixel(px, py, qRgb(255, 0, 0));
+                   });
+        return drawn == expected;
+    };
+    // At 1×, 2×, and 2× on an odd size that ends inside the last logical pixel.
+    const struct {
+        int Scale, DeviceW, DeviceH;
+    } surfaces[] = {{1, W, H}, {2, 2 * W, 2 * H}, {2, 2 * W - 1, 2 * H - 1}};
+    for (const auto& surface : surfaces)
+        for (const TRect& clip : clips)
+            for (const auto& [from, to] : spans)
+                for (const int across : {4, 9, 12})
+                    for (const int shortStep : {-1, 0, 1})
+                        for (const bool steep : {true, false}) {
+                            const int x0 = steep ? across : from, y0 = steep ? from : across;
+                            const int x1 = steep ? across + shortStep : to;
+                            const int y1 = steep ? to : across + shortStep;
+                            ASSERT_TRUE(compare(surface.Scale, surface.DeviceW, surface.DeviceH,
+                                                clip, x0, y0, x1, y1))
+                                << surface.DeviceW << " × " << surface.DeviceH << " at "
+                                << surface.Scale << "×: (" << x0 << ", " << y0 << ") to (" << x1
+                                << ", " << y1 << "), clip " << clip.Left << " " << clip.Top << " "
+                                << clip.Right << " " << clip.Bottom;
+                        }
 }
 
 TEST_F(CanvasTest, RectanglesLeaveOutTheirRightAndBottomEdges) {
