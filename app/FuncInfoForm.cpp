@@ -4,6 +4,7 @@
 #include "app/ToolLinks.h"
 #include "app/model/DerivativeService.h"
 #include "deriv/Derivative.h"
+#include "expr/TreeParser.h"
 #include "graph/FormulaFaults.h"
 #include "graph/Graph.h"
 #include "graph/QueuedPost.h"
@@ -115,6 +116,18 @@ TFuncInfoForm::TFuncInfoForm(QWidget* Owner, TGraph& Graph, IFunctionSelection& 
         MakeQueuedPost(*this), [this](const TDerivativeResult& Result) {
             Guarded(this->Errors, [&] { ShowDerivative(Result); });
         });
+    connect(&Graph, &TGraph::ParametersChanged, this,
+            [this] { Guarded(this->Errors, [&] { ParameterNamesChanged(); }); });
+}
+
+void TFuncInfoForm::ParameterNamesChanged() {
+    std::string names;
+    for (const auto& entry : Graph.Parser().Builder.Variables)
+        names += entry.first + ';';
+    if (names == KnownNames) return;
+    KnownNames = std::move(names);
+    if (!HasSelection() || Selected().Parametric()) return;
+    RequestDerivative(Selected().Prepared(), seDerOrder->value());
 }
 
 TFuncInfoForm::~TFuncInfoForm() {

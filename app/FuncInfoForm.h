@@ -88,6 +88,10 @@ private:
     void btnMakeDerivativeClick();
     // Why F's formula does not build with the graph's names (engine message and cure), or "".
     std::string WhyNotBuilt(const TFunction& F) const;
+    // A parameter added, removed or renamed may make the selected formula build, or not: its
+    // derivative is asked for again. Values alone change nothing here.
+    void ParameterNamesChanged();
+    std::string KnownNames; // the graph's parameter names when last looked at
     void RequestDerivative(const std::string& Formula, int Order);
     void ShowDerivative(const TDerivativeResult& Result);
     // A failure's reason becomes the derivative box's tooltip and status tip and is shown in the

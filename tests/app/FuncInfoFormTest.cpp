@@ -334,10 +334,12 @@ TEST_F(FuncInfoExplained, AFormulaThatDoesNotBuildHasNoDerivativeAndTheBoxSaysWh
         TypeOrder("2");
         EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
     }
-    // Once k is a parameter the same formula builds, and the box returns to its own hint.
-    Params.AddParameterByName("k");
+    // Once k is a parameter the same formula builds, and the box shows its derivative at once,
+    // without selecting the function again, and returns to its own hint.
+    TypeOrder("1");
+    EXPECT_EQ(Derivative(), QStringLiteral("Ошибка"));
     Hints.Lines.clear();
-    Select(0);
+    Params.AddParameterByName("k");
     EXPECT_EQ(Derivative(), QStringLiteral("K"));
     EXPECT_EQ(Edit("EditDer")->toolTip(), QString());
     EXPECT_EQ(Edit("EditDer")->statusTip(), QStringLiteral("Производная выделенной функции"));
