@@ -12,24 +12,67 @@ constexpr long double Eps = LDBL_EPSILON;
 constexpr int MaxRootSteps = 400;
 constexpr int MaxExtremumSteps = 300;
 
-// The power of two halfway between the exponents of X and Y when both lie on one side of zero
-// and the larger is more than 16 times the smaller; none otherwise.
-std::optional<long double> MiddleExponent(long double X, long double Y) {
-    const long double small = std::min(std::fabs(X), std::fabs(Y));
-    const long double large = std::max(std::fabs(X), std::fabs(Y));
-    if ((X > 0) != (Y > 0) || small == 0 || !(large > 16 * small)) return std::nullopt;
-    int smallExponent = 0, largeExponent = 0;
-    std::frexp(small, &smallExponent);
-    std::frexp(large, &largeExponent);
-    const long double middle = std::ldexp(1.0L, (smallExponent + largeExponent) / 2);
-    return X > 0 ? middle : -middle;
-}
-
 long double Tolerance(long double X) {
     return 2 * Eps * std::fabs(X) + 2 * LDBL_TRUE_MIN;
 }
 
 } // namespace
+
+long double Middle(long double A, long double B) {
+    long double m;
+    if (A < 0 && B > 0) {
+        m = 0;
+    } else {
+        const long double small = std::min(std::fabs(A), std::fabs(B));
+        const long double big = std::max(std::fabs(A), std::fabs(B));
+        const long double sign = A + B < 0 ? -1 : 1;
+        if (small == 0) {
+            const int below = (std::ilogb(big) - (LDBL_MIN_EXP - LDBL_MANT_DIG)) / 2;
+            m = sign * std::ldexp(big, -std::max(1, below));
+        } else if (big > 4 * small) {
+            m = sign * std::sqrt(small) * std::sqrt(big);
+        } else {
+            m = A + (B - A) / 2;
+        }
+    }
+    return m > A && m < B ? m : A;
+}
+
+TGoldenBracket GoldenMinimum(const std::function<long double(long double)>& G, long double A,
+                             long double B, int MaxSteps) {
+    const long double golden = (3 - std::sqrt(5.0L)) / 2;
+    TGoldenBracket r;
+    long double& a = r.A;
+    long double& b = r.B;
+    long double &x1 = r.X1, &x2 = r.X2, &g1 = r.G1, &g2 = r.G2;
+    a = A;
+    b = B;
+    x1 = a + golden * (b - a);
+    x2 = b - golden * (b - a);
+    if (!(x1 < x2)) x1 = x2 = Middle(a, b);
+    g1 = G(x1);
+    g2 = x2 == x1 ? g1 : G(x2);
+    for (int step = 0; step < MaxSteps && x1 < x2; ++step) {
+        if (g1 <= g2) {
+            b = x2;
+            x2 = x1;
+            g2 = g1;
+            x1 = a + golden * (b - a);
+            if (!(x1 > a && x1 < x2)) x1 = Middle(a, x2);
+            if (x1 == a) break;
+            g1 = G(x1);
+        } else {
+            a = x1;
+            x1 = x2;
+            g1 = g2;
+            x2 = b - golden * (b - a);
+            if (!(x2 > x1 && x2 < b)) x2 = Middle(x1, b);
+            if (x2 == x1) break;
+            g2 = G(x2);
+        }
+    }
+    return r;
+}
 
 TRootBracket FindSignChange(const TRealFunction& F, long double A, long double B, long double FA,
                             long double FB) {
@@ -102,11 +145,13 @@ TRootBracket FindSignChange(const TRealFunction& F, long double A, long double B
         a = b;
         fa = fb;
         long double next = std::fabs(d) > tol ? b + d : b + (m > 0 ? tol : -tol);
-        if (const auto middle = MiddleExponent(b, c)) {
+        const long double small = std::min(std::fabs(b), std::fabs(c));
+        const long double large = std::max(std::fabs(b), std::fabs(c));
+        if ((b > 0) == (c > 0) && small != 0 && large > 16 * small) {
             // A bracket over many binades on one side of zero (from the domain's edge at 1e-2476
             // to 1e-3 around a root at 1e-2172): halving its exponents reaches the root where
             // steps along its length cannot.
-            next = *middle;
+            next = Middle(std::min(b, c), std::max(b, c));
             d = e = next - b;
         }
         std::optional<long double> value = F(next);

@@ -21,6 +21,22 @@ struct TRootBracket {
     long double FHi = 0;
 };
 
+// A point strictly between A < B, or A when they are neighbours: zero between ends of opposite
+// signs, the geometric middle between ends far apart in magnitude, else the arithmetic one; so a
+// bisection reaches neighbouring numbers in a bounded number of steps, near zero as well.
+long double Middle(long double A, long double B);
+
+// Golden-section search for the smallest value of G on [A, B] (HUGE_VALL where G has none), until
+// the inner points meet or MaxSteps: the bracket [A, B] reached and its two inner points with
+// their values, X1 ≤ X2. An inner point that would leave the bracket is taken by Middle instead.
+struct TGoldenBracket {
+    long double A = 0, B = 0;
+    long double X1 = 0, G1 = 0;
+    long double X2 = 0, G2 = 0;
+};
+TGoldenBracket GoldenMinimum(const std::function<long double(long double)>& G, long double A,
+                             long double B, int MaxSteps);
+
 // Narrows [A, B] (A < B; FA and FB of opposite signs, or one of them zero) around a point where F
 // changes sign: inverse quadratic and secant steps where they make progress, halving where they
 // do not, until the bracket is two neighbouring numbers or F vanishes (or a few hundred steps

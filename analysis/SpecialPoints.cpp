@@ -24,29 +24,6 @@ long double Ulp(long double X) {
     return std::nextafter(a, HUGE_VALL) - a;
 }
 
-// A point strictly between A < B, or A when they are neighbours: zero between ends of opposite
-// signs, the geometric middle between ends far apart in magnitude, else the arithmetic one; so a
-// bisection reaches neighbouring numbers in a bounded number of steps, near zero as well.
-long double Middle(long double A, long double B) {
-    long double m;
-    if (A < 0 && B > 0) {
-        m = 0;
-    } else {
-        const long double small = std::min(std::fabs(A), std::fabs(B));
-        const long double big = std::max(std::fabs(A), std::fabs(B));
-        const long double sign = A + B < 0 ? -1 : 1;
-        if (small == 0) {
-            const int below = (std::ilogb(big) - (LDBL_MIN_EXP - LDBL_MANT_DIG)) / 2;
-            m = sign * std::ldexp(big, -std::max(1, below));
-        } else if (big > 4 * small) {
-            m = sign * std::sqrt(small) * std::sqrt(big);
-        } else {
-            m = A + (B - A) / 2;
-        }
-    }
-    return m > A && m < B ? m : A;
-}
-
 struct TSample {
     long double X = 0;
     long double F = 0;
@@ -1109,30 +1086,7 @@ private:
             const auto v = Value(x);
             return v ? sign * *v : HUGE_VALL;
         };
-        const long double golden = (3 - std::sqrt(5.0L)) / 2;
-        long double a = A, b = B;
-        long double x1 = a + golden * (b - a), x2 = b - golden * (b - a);
-        if (!(x1 < x2)) x1 = x2 = Middle(a, b);
-        long double g1 = G(x1), g2 = x2 == x1 ? g1 : G(x2);
-        for (int step = 0; step < 300 && x1 < x2; ++step) {
-            if (g1 <= g2) {
-                b = x2;
-                x2 = x1;
-                g2 = g1;
-                x1 = a + golden * (b - a);
-                if (!(x1 > a && x1 < x2)) x1 = Middle(a, x2);
-                if (x1 == a) break;
-                g1 = G(x1);
-            } else {
-                a = x1;
-                x1 = x2;
-                g1 = g2;
-                x2 = b - golden * (b - a);
-                if (!(x2 > x1 && x2 < b)) x2 = Middle(x1, b);
-                if (x2 == x1) break;
-                g2 = G(x2);
-            }
-        }
+        const auto [a, b, x1, g1, x2, g2] = GoldenMinimum(G, A, B, 300);
         long double x = g1 <= g2 ? x1 : x2, g = std::min(g1, g2);
         if (g == HUGE_VALL) return std::nullopt;
         // The bracket's ends and the neighbouring numbers may be better still at a kink.
