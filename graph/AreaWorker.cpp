@@ -43,10 +43,6 @@ void TAreaWorker::Cancel() {
     if (Worker.joinable()) Worker.join();
 }
 
-bool TAreaWorker::Busy() const {
-    return Shared->Current != 0;
-}
-
 unsigned TAreaWorker::Start(TRealFunction F, long double A, long double B) {
     Cancel();
     const unsigned job = ++LastJob == 0 ? ++LastJob : LastJob; // 0 stands for none

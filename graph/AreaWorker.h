@@ -35,7 +35,6 @@ public:
     unsigned Start(TRealFunction F, long double A, long double B);
     // Stops the job under way; its result never arrives.
     void Cancel();
-    bool Busy() const;
 
 private:
     struct TShared {

@@ -222,14 +222,11 @@ void TFormPlace::Restore() {
     }
     // A frame the window system already knows beats the one of the last run.
     const QMargins measured = MeasuredFrame();
-    if (!measured.isNull()) {
-        FFrame = measured;
-        FFrameKnown = true;
-    }
+    if (!measured.isNull()) FFrame = measured;
     FOuter = stored;
     ApplyLimits();
     ApplyPlace();
-    if (!FFrameKnown) FFrameWatch->start();
+    if (measured.isNull()) FFrameWatch->start();
     if (FOptions & poState) {
         bool number = false;
         int state = FFile.Value(FSection, StateKey).value_or(QString()).trimmed().toInt(&number);
@@ -244,7 +241,6 @@ void TFormPlace::CheckFrame() {
     const QMargins measured = MeasuredFrame();
     if (measured.isNull() && ++FFrameChecks < FrameChecks) return;
     FFrameWatch->stop();
-    FFrameKnown = true;
     if (measured == FFrame) return;
     FFrame = measured;
     ApplyLimits();
@@ -259,7 +255,7 @@ bool TFormPlace::Save() {
         QRect normal = FForm.normalGeometry();
         if (!normal.isValid()) normal = FForm.geometry();
         QMargins frame = FFrame;
-        if (!FFrameKnown && FForm.isVisible()) {
+        if (FFrameWatch->isActive() && FForm.isVisible()) {
             const QMargins measured = MeasuredFrame();
             if (!measured.isNull()) frame = measured;
         }

@@ -97,8 +97,7 @@ private:
     QRect FDesign;
     // The outer rectangle the window was given at its first show.
     QRect FOuter;
-    QMargins FFrame;
-    bool FFrameKnown = false;
+    QMargins FFrame; // taken for the window manager's while FFrameWatch looks for it
     int FFrameChecks = 0;
     QTimer* FFrameWatch = nullptr;
     bool FShown = false;
