@@ -9,24 +9,36 @@
 // `clip`, where step counts the pixels from the start (for dotted pens). The pixel of step i
 // lies i pixels along the longer axis, and the shorter axis is rounded half away from the
 // start. Work is bounded by the clip rectangle's size, whatever the length of the line.
+// A line from (x0, y0) to (x1, y1) seen along its longer (major) axis, with the clip's bounds on
+// both axes.
+struct TLineAxes {
+    int64_t Dx, Dy, Adx, Ady;
+    bool XMajor;
+    int64_t N;    // steps along the major axis
+    int64_t AMin; // steps along the minor axis
+    int64_t MajorStart, MinorStart;
+    int MajorSign, MinorSign;
+    int64_t MajorLo, MajorHi, MinorLo, MinorHi;
+
+    TLineAxes(int x0, int y0, int x1, int y1, const TRect& clip)
+        : Dx(int64_t(x1) - x0), Dy(int64_t(y1) - y0), Adx(Dx < 0 ? -Dx : Dx),
+          Ady(Dy < 0 ? -Dy : Dy), XMajor(Adx >= Ady), N(XMajor ? Adx : Ady),
+          AMin(XMajor ? Ady : Adx), MajorStart(XMajor ? x0 : y0), MinorStart(XMajor ? y0 : x0),
+          MajorSign((XMajor ? Dx : Dy) < 0 ? -1 : 1), MinorSign((XMajor ? Dy : Dx) < 0 ? -1 : 1),
+          MajorLo(XMajor ? clip.Left : clip.Top), MajorHi(XMajor ? clip.Right : clip.Bottom),
+          MinorLo(XMajor ? clip.Top : clip.Left), MinorHi(XMajor ? clip.Bottom : clip.Right) {}
+};
+
 template <class Plot>
 void RasterLine(int x0, int y0, int x1, int y1, const TRect& clip, Plot&& plot) {
-    const int64_t dx = int64_t(x1) - x0;
-    const int64_t dy = int64_t(y1) - y0;
-    const int64_t adx = dx < 0 ? -dx : dx;
-    const int64_t ady = dy < 0 ? -dy : dy;
-    if ((adx == 0 && ady == 0) || clip.Empty()) return;
-    const bool xMajor = adx >= ady;
-    const int64_t n = xMajor ? adx : ady;
-    const int64_t aMin = xMajor ? ady : adx;
-    const int64_t majorStart = xMajor ? x0 : y0;
-    const int64_t minorStart = xMajor ? y0 : x0;
-    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const int64_t majorLo = xMajor ? clip.Left : clip.Top;
-    const int64_t majorHi = xMajor ? clip.Right : clip.Bottom;
-    const int64_t minorLo = xMajor ? clip.Top : clip.Left;
-    const int64_t minorHi = xMajor ? clip.Bottom : clip.Right;
+    const TLineAxes l(x0, y0, x1, y1, clip);
+    if (l.N == 0 || clip.Empty()) return;
+    const bool xMajor = l.XMajor;
+    const int64_t n = l.N, aMin = l.AMin;
+    const int64_t majorStart = l.MajorStart, minorStart = l.MinorStart;
+    const int majorSign = l.MajorSign, minorSign = l.MinorSign;
+    const int64_t majorLo = l.MajorLo, majorHi = l.MajorHi;
+    const int64_t minorLo = l.MinorLo, minorHi = l.MinorHi;
 
     // Steps whose major coordinate lies inside the clip.
     int64_t first = 0, last = n; // [first, last)
@@ -73,24 +85,18 @@ void RasterLine(int x0, int y0, int x1, int y1, const TRect& clip, Plot&& plot) 
 // calling nothing, for any other line.
 template <class Run>
 bool RasterStraightRuns(int x0, int y0, int x1, int y1, const TRect& clip, Run&& run) {
-    const int64_t dx = int64_t(x1) - x0;
-    const int64_t dy = int64_t(y1) - y0;
-    const int64_t adx = dx < 0 ? -dx : dx;
-    const int64_t ady = dy < 0 ? -dy : dy;
-    if (adx > 1 && ady > 1) return false;
-    if ((adx == 0 && ady == 0) || clip.Empty()) return true;
-    const bool xMajor = adx >= ady;
-    const int64_t n = xMajor ? adx : ady;
+    const TLineAxes l(x0, y0, x1, y1, clip);
+    if (l.Adx > 1 && l.Ady > 1) return false;
+    if (l.N == 0 || clip.Empty()) return true;
+    const bool xMajor = l.XMajor;
+    const int64_t n = l.N;
     // With a step along the minor axis, step i lies beside the start while 2 i < n.
-    const bool minorStep = (xMajor ? ady : adx) == 1;
+    const bool minorStep = l.AMin == 1;
     const int64_t half = minorStep ? (n + 1) / 2 : n;
-    const int64_t majorStart = xMajor ? x0 : y0;
-    const int64_t minorStart = xMajor ? y0 : x0;
-    const bool majorUp = (xMajor ? dx : dy) > 0;
-    const int64_t majorLo = xMajor ? clip.Left : clip.Top;
-    const int64_t majorHi = xMajor ? clip.Right : clip.Bottom;
-    const int64_t minorLo = xMajor ? clip.Top : clip.Left;
-    const int64_t minorHi = xMajor ? clip.Bottom : clip.Right;
+    const int64_t majorStart = l.MajorStart, minorStart = l.MinorStart;
+    const bool majorUp = l.MajorSign > 0;
+    const int64_t majorLo = l.MajorLo, majorHi = l.MajorHi;
+    const int64_t minorLo = l.MinorLo, minorHi = l.MinorHi;
     // Steps [a, b) at the minor coordinate `minor`.
     const auto steps = [&](int64_t minor, int64_t a, int64_t b) {
         if (a >= b || minor < minorLo || minor >= minorHi) return;
@@ -102,6 +108,6 @@ bool RasterStraightRuns(int x0, int y0, int x1, int y1, const TRect& clip, Run&&
             run(xMajor, static_cast<int>(minor), static_cast<int>(lo), static_cast<int>(hi));
     };
     steps(minorStart, 0, half);
-    if (minorStep) steps(minorStart + ((xMajor ? dy : dx) < 0 ? -1 : 1), half, n);
+    if (minorStep) steps(minorStart + l.MinorSign, half, n);
     return true;
 }
