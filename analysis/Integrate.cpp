@@ -9,6 +9,7 @@ namespace {
 
 constexpr long double Eps = LDBL_EPSILON;
 constexpr long double HalfPi = 1.570796326794896619231321691639751442L;
+constexpr long double Golden = 0.381966011250105151795413165634361883L; // (3 - sqrt(5)) / 2
 
 // The quadrature's first step in t and the number of halvings before a piece is split.
 constexpr long double FirstStep = 0.5L;
@@ -99,10 +100,28 @@ long double PeakOf(TCounted& F, long double Lo, long double Hi) {
         return v ? std::fabs(*v) : static_cast<long double>(INFINITY);
     };
     const long double width = Hi - Lo;
-    const TGoldenBracket found =
-        GoldenMinimum([&size](long double x) { return -size(x); }, Lo, Hi, 400);
-    long double peak = found.G1 <= found.G2 ? found.X1 : found.X2;
-    const long double top = -std::min(found.G1, found.G2);
+    long double lo = Lo, hi = Hi;
+    long double c = hi - (1 - Golden) * (hi - lo), d = lo + (1 - Golden) * (hi - lo);
+    long double fc = size(c), fd = size(d);
+    for (int step = 0; step < 400; ++step) {
+        if (fc >= fd) {
+            hi = d;
+            d = c;
+            fd = fc;
+            c = lo + Golden * (hi - lo);
+            if (c <= lo || c >= d) break;
+            fc = size(c);
+        } else {
+            lo = c;
+            c = d;
+            fc = fd;
+            d = hi - Golden * (hi - lo);
+            if (d >= hi || d <= c) break;
+            fd = size(d);
+        }
+    }
+    long double peak = fc >= fd ? c : d;
+    const long double top = std::max(fc, fd);
     if (Lo < 0 && Hi > 0 && std::fabs(peak) < width * 0x1p-50L && size(0) >= top) peak = 0;
     return peak;
 }
